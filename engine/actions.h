@@ -1,0 +1,506 @@
+#pragma once
+// Actions: instant steps, timed steps, composition and eases. Time is exact: a sequence hands the
+// time left over by a finished step to the next one, so durations add up without drift.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/base.h"
+#include "engine/object.h"
+
+namespace stage {
+
+class Node;
+
+class Action : public Object {
+ public:
+  static constexpr int kInvalidTag = -1;
+  virtual Action* clone() const = 0;
+  // The reverse where one exists; null otherwise.
+  virtual Action* reverse() const { return nullptr; }
+  virtual void startWithTarget(Node* target);
+  // Called once when the action ends or is stopped.
+  virtual void stop();
+  // Advances by dt seconds of frame time.
+  virtual void step(float dt) = 0;
+  // t runs from 0 to 1 (eases may overshoot).
+  virtual void update(float t) {}
+  virtual bool isDone() const = 0;
+  Node* getTarget() const { return target_; }
+  Node* getOriginalTarget() const { return originalTarget_; }
+  void setTarget(Node* t) { target_ = t; }
+  int getTag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+
+ protected:
+  Node* target_ = nullptr;
+  Node* originalTarget_ = nullptr;
+  int tag_ = kInvalidTag;
+};
+
+class FiniteTimeAction : public Action {
+ public:
+  float getDuration() const { return duration_; }
+  void setDuration(float d) { duration_ = d; }
+  FiniteTimeAction* clone() const override = 0;
+  FiniteTimeAction* reverse() const override { return nullptr; }
+  // Time of a step() that went past the end; sequences pass it on.
+  float getOvershoot() const { return overshoot_; }
+
+ protected:
+  float duration_ = 0;
+  float overshoot_ = 0;
+};
+
+// A timed action. Game code derives its own from this: override startWithTarget, update(t), stop
+// and clone. A duration of 0 completes in the tick in which it starts.
+class ActionInterval : public FiniteTimeAction {
+ public:
+  bool initWithDuration(float d);
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  bool isDone() const override;
+  float getElapsed() const { return elapsed_; }
+  ActionInterval* clone() const override = 0;
+  ActionInterval* reverse() const override { return nullptr; }
+
+ protected:
+  float elapsed_ = 0;
+  bool firstTick_ = true;
+};
+
+class ActionInstant : public FiniteTimeAction {
+ public:
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  bool isDone() const override { return done_; }
+  ActionInstant* clone() const override = 0;
+
+ protected:
+  bool done_ = false;
+};
+
+// --- instant ------------------------------------------------------------------------------------
+class CallFunc : public ActionInstant {
+ public:
+  static CallFunc* create(std::function<void()> fn);
+  // A member bound to its object, e.g. CallFunc::create(this, &Popup::Close).
+  template <class T>
+  static CallFunc* create(T* obj, void (T::*fn)()) { return create([obj, fn] { (obj->*fn)(); }); }
+  void update(float t) override;
+  CallFunc* clone() const override;
+
+ protected:
+  std::function<void()> fn_;
+};
+
+class CallFuncN : public ActionInstant {
+ public:
+  static CallFuncN* create(std::function<void(Node*)> fn);
+  void update(float t) override;
+  CallFuncN* clone() const override;
+
+ protected:
+  std::function<void(Node*)> fn_;
+};
+
+class Show : public ActionInstant {
+ public:
+  static Show* create();
+  void update(float t) override;
+  Show* clone() const override;
+};
+class Hide : public ActionInstant {
+ public:
+  static Hide* create();
+  void update(float t) override;
+  Hide* clone() const override;
+};
+class ToggleVisibility : public ActionInstant {
+ public:
+  static ToggleVisibility* create();
+  void update(float t) override;
+  ToggleVisibility* clone() const override;
+};
+class Place : public ActionInstant {
+ public:
+  static Place* create(const Vec2& pos);
+  void update(float t) override;
+  Place* clone() const override;
+
+ protected:
+  Vec2 pos_;
+};
+class RemoveSelf : public ActionInstant {
+ public:
+  static RemoveSelf* create(bool cleanup = true);
+  void update(float t) override;
+  RemoveSelf* clone() const override;
+
+ protected:
+  bool cleanup_ = true;
+};
+// Mirror a sprite (through its flipped state) or, on any other node, nothing.
+class FlipX : public ActionInstant {
+ public:
+  static FlipX* create(bool flipped);
+  void update(float t) override;
+  FlipX* clone() const override;
+
+ protected:
+  bool flipped_ = false;
+};
+class FlipY : public ActionInstant {
+ public:
+  static FlipY* create(bool flipped);
+  void update(float t) override;
+  FlipY* clone() const override;
+
+ protected:
+  bool flipped_ = false;
+};
+
+// --- interval -----------------------------------------------------------------------------------
+class DelayTime : public ActionInterval {
+ public:
+  static DelayTime* create(float d);
+  DelayTime* clone() const override;
+  DelayTime* reverse() const override;
+};
+
+class MoveBy : public ActionInterval {
+ public:
+  static MoveBy* create(float d, const Vec2& delta);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  MoveBy* clone() const override;
+  MoveBy* reverse() const override;
+
+ protected:
+  Vec2 delta_, start_, previous_;
+};
+class MoveTo : public MoveBy {
+ public:
+  static MoveTo* create(float d, const Vec2& pos);
+  void startWithTarget(Node* target) override;
+  MoveTo* clone() const override;
+
+ protected:
+  Vec2 end_;
+};
+
+// "to" captures the start value when it starts.
+class ScaleTo : public ActionInterval {
+ public:
+  static ScaleTo* create(float d, float s);
+  static ScaleTo* create(float d, float sx, float sy);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  ScaleTo* clone() const override;
+
+ protected:
+  float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
+};
+class ScaleBy : public ScaleTo {
+ public:
+  static ScaleBy* create(float d, float s);
+  static ScaleBy* create(float d, float sx, float sy);
+  void startWithTarget(Node* target) override;
+  ScaleBy* clone() const override;
+  ScaleBy* reverse() const override;
+};
+
+class RotateTo : public ActionInterval {
+ public:
+  static RotateTo* create(float d, float degrees);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  RotateTo* clone() const override;
+
+ protected:
+  float start_ = 0, end_ = 0, delta_ = 0;
+};
+class RotateBy : public ActionInterval {
+ public:
+  static RotateBy* create(float d, float degrees);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  RotateBy* clone() const override;
+  RotateBy* reverse() const override;
+
+ protected:
+  float start_ = 0, delta_ = 0;
+};
+
+class FadeTo : public ActionInterval {
+ public:
+  static FadeTo* create(float d, uint8_t opacity);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  FadeTo* clone() const override;
+
+ protected:
+  uint8_t from_ = 255, to_ = 255;
+};
+class FadeIn : public FadeTo {
+ public:
+  static FadeIn* create(float d);
+  FadeIn* clone() const override;
+  FadeTo* reverse() const override;
+};
+class FadeOut : public FadeTo {
+ public:
+  static FadeOut* create(float d);
+  FadeOut* clone() const override;
+  FadeTo* reverse() const override;
+};
+
+class TintTo : public ActionInterval {
+ public:
+  static TintTo* create(float d, uint8_t r, uint8_t g, uint8_t b);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  TintTo* clone() const override;
+
+ protected:
+  Color3B from_, to_;
+};
+class TintBy : public ActionInterval {
+ public:
+  static TintBy* create(float d, int16_t dr, int16_t dg, int16_t db);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  TintBy* clone() const override;
+  TintBy* reverse() const override;
+
+ protected:
+  int16_t dr_ = 0, dg_ = 0, db_ = 0, fromR_ = 0, fromG_ = 0, fromB_ = 0;
+};
+
+class JumpBy : public ActionInterval {
+ public:
+  static JumpBy* create(float d, const Vec2& delta, float height, int jumps);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  JumpBy* clone() const override;
+  JumpBy* reverse() const override;
+
+ protected:
+  Vec2 delta_, start_, previous_;
+  float height_ = 0;
+  int jumps_ = 1;
+};
+class JumpTo : public JumpBy {
+ public:
+  static JumpTo* create(float d, const Vec2& pos, float height, int jumps);
+  void startWithTarget(Node* target) override;
+  JumpTo* clone() const override;
+
+ protected:
+  Vec2 end_;
+};
+
+struct BezierConfig {
+  Vec2 controlPoint_1, controlPoint_2, endPosition;
+};
+class BezierBy : public ActionInterval {
+ public:
+  static BezierBy* create(float d, const BezierConfig& c);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  BezierBy* clone() const override;
+  BezierBy* reverse() const override;
+
+ protected:
+  BezierConfig config_;
+  Vec2 start_, previous_;
+};
+class BezierTo : public BezierBy {
+ public:
+  static BezierTo* create(float d, const BezierConfig& c);
+  void startWithTarget(Node* target) override;
+  BezierTo* clone() const override;
+
+ protected:
+  BezierConfig toConfig_;
+};
+
+// --- composition --------------------------------------------------------------------------------
+class Sequence : public ActionInterval {
+ public:
+  static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+  template <class... A>
+  static Sequence* create(FiniteTimeAction* first, A*... rest) {
+    return create(std::vector<FiniteTimeAction*>{first, rest...});
+  }
+  ~Sequence() override;
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  void update(float t) override;
+  void stop() override;
+  bool isDone() const override;
+  Sequence* clone() const override;
+  Sequence* reverse() const override;
+
+ protected:
+  std::vector<FiniteTimeAction*> actions_;
+  size_t current_ = 0;
+  bool started_ = false;
+  float lastT_ = -1;
+};
+
+// Runs its members together; lasts as long as the longest.
+class Spawn : public ActionInterval {
+ public:
+  static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+  template <class... A>
+  static Spawn* create(FiniteTimeAction* first, A*... rest) {
+    return create(std::vector<FiniteTimeAction*>{first, rest...});
+  }
+  ~Spawn() override;
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  void update(float t) override;
+  void stop() override;
+  bool isDone() const override;
+  Spawn* clone() const override;
+  Spawn* reverse() const override;
+
+ protected:
+  std::vector<FiniteTimeAction*> actions_;
+};
+
+class Repeat : public ActionInterval {
+ public:
+  static Repeat* create(FiniteTimeAction* action, unsigned times);
+  ~Repeat() override;
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  void update(float t) override;
+  void stop() override;
+  bool isDone() const override;
+  Repeat* clone() const override;
+  Repeat* reverse() const override;
+
+ protected:
+  FiniteTimeAction* inner_ = nullptr;
+  unsigned times_ = 1, done_ = 0;
+};
+
+class RepeatForever : public ActionInterval {
+ public:
+  static RepeatForever* create(ActionInterval* action);
+  ~RepeatForever() override;
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  void stop() override;
+  bool isDone() const override { return false; }
+  RepeatForever* clone() const override;
+  RepeatForever* reverse() const override;
+  ActionInterval* getInnerAction() const { return inner_; }
+
+ protected:
+  ActionInterval* inner_ = nullptr;
+};
+
+class Speed : public Action {
+ public:
+  static Speed* create(ActionInterval* action, float speed);
+  ~Speed() override;
+  void startWithTarget(Node* target) override;
+  void step(float dt) override;
+  void stop() override;
+  bool isDone() const override;
+  Speed* clone() const override;
+  Speed* reverse() const override;
+  float getSpeed() const { return speed_; }
+  void setSpeed(float s) { speed_ = s; }
+
+ protected:
+  ActionInterval* inner_ = nullptr;
+  float speed_ = 1;
+};
+
+// --- eases --------------------------------------------------------------------------------------
+// An ease drives its inner action (a sequence too) with the eased time; the inner action still
+// ends exactly at its own end state.
+class ActionEase : public ActionInterval {
+ public:
+  ~ActionEase() override;
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  void stop() override;
+  ActionInterval* getInnerAction() const { return inner_; }
+  virtual float ease(float t) const = 0;
+
+ protected:
+  bool initWithAction(ActionInterval* action);
+  ActionInterval* inner_ = nullptr;
+};
+
+#define STAGE_DECLARE_EASE(Name)                         \
+  class Name : public ActionEase {                       \
+   public:                                               \
+    static Name* create(ActionInterval* action);         \
+    float ease(float t) const override;                  \
+    Name* clone() const override;                        \
+    ActionEase* reverse() const override;                \
+  };
+STAGE_DECLARE_EASE(EaseBackIn)
+STAGE_DECLARE_EASE(EaseBackOut)
+STAGE_DECLARE_EASE(EaseBackInOut)
+STAGE_DECLARE_EASE(EaseBounceIn)
+STAGE_DECLARE_EASE(EaseBounceOut)
+STAGE_DECLARE_EASE(EaseBounceInOut)
+STAGE_DECLARE_EASE(EaseSineIn)
+STAGE_DECLARE_EASE(EaseSineOut)
+STAGE_DECLARE_EASE(EaseSineInOut)
+STAGE_DECLARE_EASE(EaseExponentialIn)
+STAGE_DECLARE_EASE(EaseExponentialOut)
+STAGE_DECLARE_EASE(EaseExponentialInOut)
+STAGE_DECLARE_EASE(EaseQuadraticActionIn)
+STAGE_DECLARE_EASE(EaseQuadraticActionOut)
+STAGE_DECLARE_EASE(EaseQuadraticActionInOut)
+#undef STAGE_DECLARE_EASE
+
+// Eases with a parameter: the rate of t^rate, or the period of the elastic swing (0.3 by default).
+#define STAGE_DECLARE_RATE_EASE(Name, Param, Default)                   \
+  class Name : public ActionEase {                                      \
+   public:                                                              \
+    static Name* create(ActionInterval* action, float Param = Default); \
+    float ease(float t) const override;                                 \
+    Name* clone() const override;                                       \
+    ActionEase* reverse() const override;                               \
+                                                                        \
+   protected:                                                           \
+    float param_ = Default;                                             \
+  };
+STAGE_DECLARE_RATE_EASE(EaseIn, rate, 2.0f)
+STAGE_DECLARE_RATE_EASE(EaseOut, rate, 2.0f)
+STAGE_DECLARE_RATE_EASE(EaseInOut, rate, 2.0f)
+STAGE_DECLARE_RATE_EASE(EaseElasticIn, period, 0.3f)
+STAGE_DECLARE_RATE_EASE(EaseElasticOut, period, 0.3f)
+STAGE_DECLARE_RATE_EASE(EaseElasticInOut, period, 0.3f)
+#undef STAGE_DECLARE_RATE_EASE
+
+// The easing formulas themselves, for actions of the game that ease by hand.
+namespace easing {
+float backIn(float t);
+float backOut(float t);
+float backInOut(float t);
+float bounceIn(float t);
+float bounceOut(float t);
+float bounceInOut(float t);
+float sineIn(float t);
+float sineOut(float t);
+float sineInOut(float t);
+float expoIn(float t);
+float expoOut(float t);
+float expoInOut(float t);
+float elasticIn(float t, float period);
+float elasticOut(float t, float period);
+float elasticInOut(float t, float period);
+}  // namespace easing
+
+}  // namespace stage

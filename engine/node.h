@@ -1,0 +1,212 @@
+#pragma once
+// The scene graph: nodes own their children; actions and schedules of a node advance only while
+// the node is part of the running scene.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base.h"
+#include "engine/object.h"
+
+namespace stage {
+
+class Action;
+class Scene;
+
+class Node : public Object {
+ public:
+  static Node* create();
+  Node();
+  ~Node() override;
+  virtual bool init() { return true; }
+
+  // --- children -------------------------------------------------------------------------------
+  // Children are kept ordered by local z, then by order of addition.
+  virtual void addChild(Node* child);
+  virtual void addChild(Node* child, int localZOrder);
+  virtual void addChild(Node* child, int localZOrder, int tag);
+  virtual void addChild(Node* child, int localZOrder, const std::string& name);
+  // The first child added with that tag that is still present.
+  Node* getChildByTag(int tag) const;
+  Node* getChildByName(const std::string& name) const;
+  template <class T>
+  T* getChildByTagAs(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+  const std::vector<Node*>& getChildren() const { return children_; }
+  size_t getChildrenCount() const { return children_.size(); }
+  Node* getParent() const { return parent_; }
+  // Clean-up stops the actions and schedules of the whole removed subtree.
+  virtual void removeChild(Node* child, bool cleanup = true);
+  void removeChildByTag(int tag, bool cleanup = true);
+  void removeChildByName(const std::string& name, bool cleanup = true);
+  virtual void removeAllChildren();
+  virtual void removeAllChildrenWithCleanup(bool cleanup);
+  void removeFromParent();
+  void removeFromParentAndCleanup(bool cleanup);
+  void reorderChild(Node* child, int localZOrder);
+  // The scene this node belongs to, or null when it is not attached to one.
+  Scene* getScene() const;
+
+  // --- properties -----------------------------------------------------------------------------
+  int getTag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  const std::string& getName() const { return name_; }
+  void setName(const std::string& name) { name_ = name; }
+  int getLocalZOrder() const { return localZ_; }
+  virtual void setLocalZOrder(int z);
+  float getGlobalZOrder() const { return globalZ_; }
+  virtual void setGlobalZOrder(float z) { globalZ_ = z; }
+  // Order of addition among siblings of equal z; refreshed by reordering.
+  unsigned getOrderOfArrival() const { return arrival_; }
+
+  const Vec2& getPosition() const { return position_; }
+  virtual void setPosition(const Vec2& p) { position_ = p; }
+  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+  float getPositionX() const { return position_.x; }
+  float getPositionY() const { return position_.y; }
+  void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+  void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+
+  const Vec2& getAnchorPoint() const { return anchor_; }
+  virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+  // Layers and scenes: the position names the lower-left corner while scale and rotation still
+  // turn about the anchor point.
+  bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
+  void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchorForPosition_ = v; }
+  const Size& getContentSize() const { return contentSize_; }
+  virtual void setContentSize(const Size& s) { contentSize_ = s; }
+
+  // setScale sets both axes; getScale returns the x scale.
+  virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+  void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+  float getScale() const { return scaleX_; }
+  virtual void setScaleX(float s) { scaleX_ = s; }
+  virtual void setScaleY(float s) { scaleY_ = s; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+  // Degrees, clockwise.
+  virtual void setRotation(float degrees) { rotation_ = degrees; }
+  float getRotation() const { return rotation_; }
+
+  // Opacity reads back exactly what was set; children see it only with cascading switched on.
+  virtual void setOpacity(uint8_t o) { opacity_ = o; }
+  uint8_t getOpacity() const { return opacity_; }
+  uint8_t getDisplayedOpacity() const;
+  void setCascadeOpacityEnabled(bool v) { cascadeOpacity_ = v; }
+  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+  virtual void setColor(const Color3B& c) { color_ = c; }
+  const Color3B& getColor() const { return color_; }
+  Color3B getDisplayedColor() const;
+  void setCascadeColorEnabled(bool v) { cascadeColor_ = v; }
+  bool isCascadeColorEnabled() const { return cascadeColor_; }
+  virtual void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
+  // Visible itself and through every ancestor.
+  bool isVisibleInTree() const;
+
+  // --- transforms -----------------------------------------------------------------------------
+  AffineTransform getNodeToParentTransform() const;
+  AffineTransform getNodeToWorldTransform() const;
+  AffineTransform getWorldToNodeTransform() const;
+  Vec2 convertToNodeSpace(const Vec2& world) const;
+  Vec2 convertToWorldSpace(const Vec2& local) const;
+  // The same, relative to the anchor point.
+  Vec2 convertToNodeSpaceAR(const Vec2& world) const;
+  Vec2 convertToWorldSpaceAR(const Vec2& local) const;
+  // The content box in the parent's space, with anchor, scale (negative too) and rotation applied.
+  Rect getBoundingBox() const;
+
+  // --- running state ----------------------------------------------------------------------------
+  bool isRunning() const { return running_; }
+  virtual void onEnter();
+  virtual void onEnterTransitionDidFinish();
+  virtual void onExitTransitionDidStart();
+  virtual void onExit();
+  // Stops every action and schedule of this node and its subtree.
+  virtual void cleanup();
+  // Freezes or thaws this node's actions and schedules (not its children's).
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
+
+  // --- actions --------------------------------------------------------------------------------
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  void stopAllActionsByTag(int tag);
+  Action* getActionByTag(int tag) const;
+  // The game's busy guard: "this node runs an action".
+  size_t getNumberOfRunningActions() const;
+
+  // --- scheduling -----------------------------------------------------------------------------
+  // Per-frame update(dt), ordered by priority (lower first).
+  void scheduleUpdate();
+  void scheduleUpdateWithPriority(int priority);
+  void unscheduleUpdate();
+  virtual void update(float dt) {}
+  // Keyed call-backs. Scheduling a key that is already scheduled replaces it.
+  // interval 0 means every frame; repeat is the number of extra runs after the first
+  // (kRepeatForever for no end); delay is the wait before the first run.
+  static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
+  void schedule(std::function<void(float)> fn, const std::string& key);
+  void schedule(std::function<void(float)> fn, float interval, const std::string& key);
+  void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
+                const std::string& key);
+  void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
+  void unschedule(const std::string& key);
+  void unscheduleAllCallbacks();
+  bool isScheduled(const std::string& key) const;
+
+  // Walks the subtree depth-first in child order (self first).
+  void enumerate(const std::function<void(Node*)>& visit);
+
+ protected:
+  void setRunningState(bool running);
+  void sortChildren() const;
+
+  Node* parent_ = nullptr;
+  mutable std::vector<Node*> children_;
+  mutable bool childrenDirty_ = false;
+  int tag_ = -1;
+  std::string name_;
+  int localZ_ = 0;
+  float globalZ_ = 0;
+  unsigned arrival_ = 0;
+  Vec2 position_;
+  Vec2 anchor_;
+  bool ignoreAnchorForPosition_ = false;
+  Size contentSize_;
+  float scaleX_ = 1, scaleY_ = 1;
+  float rotation_ = 0;
+  uint8_t opacity_ = 255;
+  bool cascadeOpacity_ = false;
+  Color3B color_;
+  bool cascadeColor_ = false;
+  bool visible_ = true;
+  bool running_ = false;
+  bool paused_ = false;
+};
+
+// The root of what the director shows.
+class Scene : public Node {
+ public:
+  static Scene* create();
+  Scene();
+};
+
+// Full-window layer placed by its lower-left corner.
+class Layer : public Node {
+ public:
+  static Layer* create();
+  Layer();
+};
+
+// A layer filled with one colour.
+class LayerColor : public Layer {
+ public:
+  static LayerColor* create(const Color4B& color);
+  static LayerColor* create(const Color4B& color, float width, float height);
+  explicit LayerColor(const Color4B& color);
+};
+
+}  // namespace stage

@@ -1,0 +1,68 @@
+#pragma once
+// Reference counting with an autorelease pool that the director drains at the end of every frame.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace stage {
+
+class Object {
+ public:
+  Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  void retain();
+  // Deletes the object when the count reaches zero.
+  void release();
+  // Hands one reference to the current pool; returns this for chaining.
+  Object* autorelease();
+  unsigned getReferenceCount() const { return refs_; }
+
+ private:
+  unsigned refs_ = 1;
+};
+
+class AutoreleasePool {
+ public:
+  static AutoreleasePool& instance();
+  void add(Object* obj);
+  // Releases every object handed to the pool since the last drain, including ones added while draining.
+  void drain();
+  bool contains(const Object* obj) const;
+  size_t size() const { return objects_.size(); }
+
+ private:
+  std::vector<Object*> objects_;
+};
+
+// create<T>(args...): a new T handed to the pool, the way every create() factory returns objects.
+template <class T, class... A>
+T* create(A&&... args) {
+  T* obj = new T(std::forward<A>(args)...);
+  obj->autorelease();
+  return obj;
+}
+
+// Owning handle: retains what it holds.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* p) : p_(p) { if (p_) p_->retain(); }
+  Ref(const Ref& o) : Ref(o.p_) {}
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  Ref& operator=(Ref o) { std::swap(p_, o.p_); return *this; }
+  ~Ref() { if (p_) p_->release(); }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  void reset(T* p = nullptr) { *this = Ref(p); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace stage

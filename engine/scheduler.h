@@ -1,0 +1,61 @@
+#pragma once
+// Per-frame updates, interval call-backs and the running actions, all driven by the director.
+// Targets are not retained: a node unregisters itself when it is cleaned up or destroyed, so
+// nothing fires on a freed object.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace stage {
+
+class Node;
+class Action;
+
+class Scheduler {
+ public:
+  Scheduler();
+  ~Scheduler();
+
+  void scheduleUpdate(Node* target, int priority);
+  void unscheduleUpdate(Node* target);
+  // Replaces a call-back already scheduled under (target, key).
+  void schedule(Node* target, std::function<void(float)> fn, float interval, unsigned repeat,
+                float delay, const std::string& key);
+  void unschedule(Node* target, const std::string& key);
+  void unscheduleAll(Node* target);
+  bool isScheduled(const Node* target, const std::string& key) const;
+  // Target-less call-backs of the platform itself (key must be unique).
+  void scheduleGlobal(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
+                      const std::string& key);
+  void unscheduleGlobal(const std::string& key);
+
+  // Updates of targets that are not running, or are paused, do not advance.
+  void runUpdates(float dt);
+  void runTimers(float dt);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class ActionManager {
+ public:
+  ActionManager();
+  ~ActionManager();
+  void addAction(Action* action, Node* target);
+  void removeAction(Action* action);
+  void removeAllActionsFromTarget(Node* target);
+  void removeActionByTag(int tag, Node* target);
+  void removeAllActionsByTag(int tag, Node* target);
+  Action* getActionByTag(int tag, const Node* target) const;
+  size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+  // Advances the actions of running, unpaused targets.
+  void update(float dt);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace stage
