@@ -1,0 +1,26 @@
+#pragma once
+// Frame sprites: every picture of the game is made from a name that is looked up in the
+// sprite-frame cache first and read from the image file of that name otherwise.
+#include <string>
+
+namespace stage {
+class Sprite;
+class SpriteFrame;
+class Animation;
+}  // namespace stage
+
+// A holder of the factory functions; the sprites it makes are plain sprites.
+class TPSprite {
+ public:
+  // An empty name gives an empty sprite.
+  static stage::Sprite* create(const std::string& name);
+  // Swaps sprite's picture: the cached frame of that name, else the image file.
+  static void setTPTexture(stage::Sprite* sprite, const std::string& name);
+  static stage::Sprite* createWithTPSpriteFrame(stage::SpriteFrame* frame);
+};
+
+class TPAnimation {
+ public:
+  // Appends the cached frame of that name, else the image file, as animation's next frame.
+  static void addSpriteFrameWithTPFile(stage::Animation* animation, const std::string& name);
+};
