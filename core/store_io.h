@@ -1,0 +1,33 @@
+#pragma once
+// Every read and write of the saved game in this folder goes through here, so a test can stop the
+// process dead between any two writes and look at what reached the disk.
+#include <string>
+
+namespace savestore {
+
+bool getBool(const std::string& key);
+int getInt(const std::string& key);
+float getFloat(const std::string& key);
+double getDouble(const std::string& key);
+std::string getString(const std::string& key);
+
+void setBool(const std::string& key, bool v);
+void setInt(const std::string& key, int v);
+void setFloat(const std::string& key, float v);
+void setDouble(const std::string& key, double v);
+void setString(const std::string& key, const std::string& v);
+void flush();
+
+// "key%d" with the index.
+std::string key(const char* fmt, int index);
+
+// --- test hooks ---
+// After n more writes or flushes every further write and flush is dropped, as if the process had
+// been killed there; a negative n switches the kill off. Reads still see the store.
+void killAfterOperations(long n);
+bool isKilled();
+// Writes and flushes attempted since the count was last cleared (dropped ones included).
+long operationCount();
+void clearOperationCount();
+
+}  // namespace savestore

@@ -1,0 +1,18 @@
+#pragma once
+// Named time stamps: a feature stamps "now" under its timer id and later asks for the seconds
+// passed since. A stamp keeps local month, day, hour, minute and second, no year.
+
+constexpr int FULLSCREENADNO = 99;       // interstitial pacing, 120 s
+constexpr int COMMENTSECTIONNO = 22;     // fan comment feed, 960 s
+constexpr int WELCOMBACKNO = 1002;       // time in the background, 30 s
+constexpr int SPINWHEELNO = 1653;        // spin wheel, 300 s
+constexpr int PROFITVIDEONO = 5659;      // profit-multiplier video, 1200 s
+constexpr int ATMVIDEONO = 10020;        // ATM, 300 s
+constexpr int CONTESTENTRYNO = 36109;    // contest entry refill, 3600 s per entry
+constexpr int SHOPFREEVIDEONO = 216210;  // shop free offers, 300 s
+
+// Stamps now under id and raises its "isTimerShow_%d" flag.
+void SaveTimeForBooster(int id);
+// Seconds from the stamp of id to now. A stamp that would lie in the future counts as made in the
+// previous year; a timer never stamped reads as stamped on 31 December of last year at midnight.
+double getSavedTimeINTotalSecForBooster(int id);
