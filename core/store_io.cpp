@@ -1,0 +1,62 @@
+#include "core/store_io.h"
+
+#include <cstdio>
+
+#include "engine/settings.h"
+
+namespace savestore {
+namespace {
+
+long g_killAfter = -1;
+long g_operations = 0;
+
+stage::Settings* store() { return stage::Settings::getInstance(); }
+
+// True when the operation may reach the store.
+bool alive() {
+  ++g_operations;
+  if (g_killAfter < 0) return true;
+  if (g_killAfter == 0) return false;
+  --g_killAfter;
+  return true;
+}
+
+}  // namespace
+
+bool getBool(const std::string& k) { return store()->getBoolForKey(k); }
+int getInt(const std::string& k) { return store()->getIntegerForKey(k); }
+float getFloat(const std::string& k) { return store()->getFloatForKey(k); }
+double getDouble(const std::string& k) { return store()->getDoubleForKey(k); }
+std::string getString(const std::string& k) { return store()->getStringForKey(k); }
+
+void setBool(const std::string& k, bool v) {
+  if (alive()) store()->setBoolForKey(k, v);
+}
+void setInt(const std::string& k, int v) {
+  if (alive()) store()->setIntegerForKey(k, v);
+}
+void setFloat(const std::string& k, float v) {
+  if (alive()) store()->setFloatForKey(k, v);
+}
+void setDouble(const std::string& k, double v) {
+  if (alive()) store()->setDoubleForKey(k, v);
+}
+void setString(const std::string& k, const std::string& v) {
+  if (alive()) store()->setStringForKey(k, v);
+}
+void flush() {
+  if (alive()) store()->flush();
+}
+
+std::string key(const char* fmt, int index) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, fmt, index);
+  return buf;
+}
+
+void killAfterOperations(long n) { g_killAfter = n < 0 ? -1 : n; }
+bool isKilled() { return g_killAfter == 0; }
+long operationCount() { return g_operations; }
+void clearOperationCount() { g_operations = 0; }
+
+}  // namespace savestore
