@@ -1,0 +1,53 @@
+#pragma once
+// File lookup. Relative names are searched in the search paths, in order, and then in the asset
+// root itself; a search path that is relative is taken relative to the asset root. Absolute names
+// are used as they are.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/value.h"
+
+namespace stage {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  // The folder that holds the app's assets (the host and the tests point it at assets/).
+  void setAssetRoot(const std::string& dir);
+  const std::string& getAssetRoot() const { return root_; }
+
+  void setSearchPaths(const std::vector<std::string>& paths);
+  // Replaces all search paths with one.
+  void setSearchPath(const std::string& path) { setSearchPaths({path}); }
+  void addSearchPath(const std::string& path, bool front = false);
+  const std::vector<std::string>& getSearchPaths() const { return paths_; }
+
+  // The full path of an existing file, or "" when none is found.
+  std::string fullPathForFilename(const std::string& name) const;
+  bool isFileExist(const std::string& name) const;
+  // The whole file; "" (and false from the overloads) when it cannot be read.
+  std::string getStringFromFile(const std::string& name) const;
+  bool getContents(const std::string& name, std::string& out) const;
+
+  // A dictionary file (XML property list). A missing or malformed file, or one whose root is not
+  // a dictionary, logs one line naming the file and the reason and gives an empty dictionary.
+  ValueMap getValueMapFromFile(const std::string& name) const;
+  // The same for a file whose root is an array.
+  ValueVector getValueVectorFromFile(const std::string& name) const;
+
+  // Forgets remembered lookups (after files were added or removed under the search paths).
+  void purgeCachedEntries();
+
+ private:
+  FileUtils();
+  std::string root_;
+  std::vector<std::string> paths_;
+  mutable std::mutex mutex_;
+  mutable std::unordered_map<std::string, std::string> found_;
+};
+
+}  // namespace stage

@@ -1,0 +1,133 @@
+#pragma once
+// Particle systems from particle property lists. Nothing is drawn here: the system simulates its
+// particles (birth, motion, colour and size over life) in its per-frame update, and the renderer
+// draws them as dots. The simulation has its own deterministic random stream, so it never takes
+// draws from the game's random source.
+//
+// Keys read (all optional): "duration" (-1: endless), "emissionRate" (default maxParticles /
+// particleLifespan), "particleLifespan", "particleLifespanVariance", "maxParticles", "angle",
+// "angleVariance", "speed", "speedVariance", "gravityx", "gravityy", "sourcePositionVariancex",
+// "sourcePositionVariancey", "startParticleSize", "startParticleSizeVariance",
+// "finishParticleSize", "startColorRed/Green/Blue/Alpha", "finishColorRed/Green/Blue/Alpha",
+// "textureFileName", "positionType" (0 free, 1 relative, 2 grouped).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base.h"
+#include "engine/node.h"
+#include "engine/value.h"
+
+namespace stage {
+
+class ParticleSystem : public Node {
+ public:
+  static constexpr float DURATION_INFINITY = -1;
+  enum class PositionType {
+    FREE,      // particles stay where they were born in the world
+    RELATIVE,  // they follow the system's parent, not the system itself
+    GROUPED,   // they move with the system
+  };
+
+  struct Particle {
+    Vec2 pos;       // FREE: world space; RELATIVE: the parent's space; GROUPED: node space
+    Vec2 velocity;
+    Color4F color, deltaColor;
+    float size = 0, deltaSize = 0;
+    float timeToLive = 0;
+  };
+
+  ParticleSystem();
+  ~ParticleSystem() override;
+  bool initWithFile(const std::string& plist);
+  bool initWithDictionary(const ValueMap& dict);
+  bool initWithTotalParticles(int total);
+
+  // Starts emitting (again) from elapsed 0, keeping live particles.
+  void start();
+  // Stops emitting; live particles play out.
+  void stopSystem();
+  // Removes all particles and starts emitting again from elapsed 0.
+  void resetSystem();
+  // Emitting (stops by itself when a finite duration has elapsed).
+  bool isActive() const { return active_; }
+  // Not emitting and no live particle left.
+  bool isFinished() const { return !active_ && particles_.empty(); }
+  // Removed from the parent (with clean-up) once finished.
+  void setAutoRemoveOnFinish(bool r) { autoRemove_ = r; }
+  bool isAutoRemoveOnFinish() const { return autoRemove_; }
+
+  void setPositionType(PositionType t) { positionType_ = t; }
+  PositionType getPositionType() const { return positionType_; }
+  void setDuration(float d) { duration_ = d; }
+  float getDuration() const { return duration_; }
+  void setEmissionRate(float r) { emissionRate_ = r; }
+  float getEmissionRate() const { return emissionRate_; }
+  void setLife(float l) { life_ = l; }
+  float getLife() const { return life_; }
+  void setLifeVar(float v) { lifeVar_ = v; }
+  float getLifeVar() const { return lifeVar_; }
+  void setTotalParticles(int n);
+  int getTotalParticles() const { return total_; }
+  void setGravity(const Vec2& g) { gravity_ = g; }
+  const Vec2& getGravity() const { return gravity_; }
+  void setPosVar(const Vec2& v) { posVar_ = v; }
+  const Vec2& getPosVar() const { return posVar_; }
+  void setSourcePosition(const Vec2& p) { sourcePos_ = p; }
+  const Vec2& getSourcePosition() const { return sourcePos_; }
+  void setStartColor(const Color4F& c) { startColor_ = c; }
+  const Color4F& getStartColor() const { return startColor_; }
+  void setEndColor(const Color4F& c) { endColor_ = c; }
+  const Color4F& getEndColor() const { return endColor_; }
+  float getStartSize() const { return startSize_; }
+  void setStartSize(float s) { startSize_ = s; }
+  float getEndSize() const { return endSize_; }
+  void setEndSize(float s) { endSize_ = s; }
+  const std::string& getTextureFileName() const { return textureFile_; }
+  // The property list it was made from ("" when made by hand).
+  const std::string& getFileName() const { return file_; }
+
+  // --- for the renderer and tests ---
+  int getParticleCount() const { return static_cast<int>(particles_.size()); }
+  const std::vector<Particle>& getParticles() const { return particles_; }
+  // A particle's position in the system's node space.
+  Vec2 particlePositionInNodeSpace(const Particle& p) const;
+  // Seconds since emission started.
+  float getElapsed() const { return elapsed_; }
+
+  void onEnter() override;
+  void onExit() override;
+  void update(float dt) override;
+
+ protected:
+  void emitParticle();
+  float random11();  // uniform in [-1, 1]
+
+  std::string file_, textureFile_;
+  float duration_ = DURATION_INFINITY;
+  float emissionRate_ = 10;
+  float life_ = 1, lifeVar_ = 0;
+  int total_ = 10;
+  float angle_ = 90, angleVar_ = 0, speed_ = 0, speedVar_ = 0;
+  Vec2 gravity_, posVar_, sourcePos_;
+  float startSize_ = 8, startSizeVar_ = 0, endSize_ = -1;
+  Color4F startColor_{1, 1, 1, 1}, endColor_{1, 1, 1, 0};
+  PositionType positionType_ = PositionType::FREE;
+
+  bool active_ = true;
+  bool autoRemove_ = false;
+  float elapsed_ = 0, emitCounter_ = 0;
+  std::vector<Particle> particles_;
+  uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+};
+
+// The particle system the game creates.
+class ParticleSystemQuad : public ParticleSystem {
+ public:
+  // A missing or malformed file is logged and gives an inactive system with no particles.
+  static ParticleSystemQuad* create(const std::string& plist);
+  static ParticleSystemQuad* create(const ValueMap& dict);
+  static ParticleSystemQuad* createWithTotalParticles(int total);
+};
+
+}  // namespace stage
