@@ -233,6 +233,8 @@ TEST_F(SettingsTest, KilledProcessLeavesTheLastFlush) {
     for (int i = 0; i < 50; ++i) s->setIntegerForKey("k" + std::to_string(i), -i);
     s->setStringForKey("TempItem", "OneMoreSpin");
     s->setBoolForKey("unflushed", true);
+    // More than SQLite's page cache holds, so uncommitted pages spill into the log file.
+    for (int i = 0; i < 40; ++i) s->setStringForKey("big" + std::to_string(i), std::string(100000, 'b'));
     ::_exit(0);  // no flush, no clean-up: as good as a kill
   }
   int status = 0;
@@ -243,6 +245,7 @@ TEST_F(SettingsTest, KilledProcessLeavesTheLastFlush) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(s->getIntegerForKey("k" + std::to_string(i)), i) << i;
   EXPECT_EQ(s->getStringForKey("TempItem"), "item1");
   EXPECT_FALSE(s->hasKey("unflushed"));
+  EXPECT_FALSE(s->hasKey("big0"));
   EXPECT_EQ(s->entries().size(), 51u);
 }
 
