@@ -43,6 +43,7 @@ class RandomSource {
   // Uniform over 0..4294967295, as arc4random.
   virtual uint32_t next32() = 0;
 };
+// The system source is the C library's arc4random (getrandom(2) where the C library has none).
 RandomSource& randomSource();
 void setRandomSource(std::shared_ptr<RandomSource> src);  // null restores the system source
 inline uint32_t random32() { return randomSource().next32(); }
@@ -68,6 +69,6 @@ using LogSink = std::function<void(LogLevel, const std::string& tag, const std::
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logTagged(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void setLogSink(LogSink sink);  // null restores the default
-void setLogLevel(LogLevel minimum);
+void setLogLevel(LogLevel minimum);  // lines below it reach no sink; Info at start
 
 }  // namespace stage

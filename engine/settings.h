@@ -19,7 +19,8 @@ class Settings {
   static void setPath(const std::string& path);
   static std::string getPath();
 
-  // A missing key reads false, 0, 0.0 or "". A key keeps one type.
+  // A missing key reads false, 0, 0.0 or "". A key keeps one type: a read with another type
+  // reads the default (and is logged in debug builds); a write with another type replaces it.
   bool getBoolForKey(const std::string& key);
   int getIntegerForKey(const std::string& key);
   float getFloatForKey(const std::string& key);
