@@ -4,6 +4,7 @@ bool isIpad = false;
 int IpadDifference = 0;
 int I5_Width = 0;
 std::vector<std::string> LeaderboardId;
+stage::ValueMap* towerPositions = nullptr;
 stage::SpriteFrameCache* frameCache = nullptr;
 bool isHintPlayareaRunning = false;
 bool isIdelEarnCoinAvailable = false;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/value.h"
+
 namespace stage {
 class Animation;
 class SpriteFrameCache;
@@ -13,6 +15,8 @@ extern int IpadDifference;   // 107 together with isIpad, else 0
 extern int I5_Width;         // 44 once launched
 // The games-service leaderboard id, then six empty strings; only the first is read.
 extern std::vector<std::string> LeaderboardId;
+// The dictionary of "MultiLanguage.plist", kept for the whole run.
+extern stage::ValueMap* towerPositions;
 extern stage::SpriteFrameCache* frameCache;  // the engine's shared frame cache
 extern bool isHintPlayareaRunning;    // the walk-through hint is running
 extern bool isIdelEarnCoinAvailable;  // set on coming back; the play screen turns it into the welcome-back popup
