@@ -1,9 +1,11 @@
 #pragma once
-// Steps for action sequences that the engine does not offer: a delayed picture swap, a tag change
-// and z-order changes.
+// Steps for action sequences that the engine does not offer (a delayed picture swap, a tag change,
+// z-order changes) and a sprite whose colours turn around the grey axis by a hue angle.
+#include <array>
 #include <string>
 
 #include "engine/actions.h"
+#include "engine/sprite.h"
 
 // Swaps the target sprite's picture to name d seconds after the step starts; the step lasts d, so
 // the sequence's next step starts with the swap. The image file of that name wins over a cached
@@ -20,7 +22,11 @@ class ImageChange : public stage::ActionInterval {
  protected:
   std::string name_;
   float delay_ = 0;
+  stage::SpriteFrame* frame_ = nullptr;  // retained while running
   bool swapped_ = false;
+
+ public:
+  ~ImageChange() override;
 };
 
 // Sets the target's tag in the tick the step starts.
@@ -54,4 +60,42 @@ class ZorderGlobal : public stage::ActionInterval {
 
  protected:
   unsigned z_ = 0;
+};
+
+// A sprite drawn through the "hue_program" shader: RGB = u_hue x texture RGB, alpha = texture
+// alpha x u_alpha, with u_hue the hue rotation premultiplied by the displayed opacity.
+class SpriteWithHue : public stage::Sprite {
+ public:
+  static constexpr const char* kProgramName = "hue_program";
+
+  static SpriteWithHue* create(const std::string& file);
+  static SpriteWithHue* createWithSpriteFrameName(const std::string& name);
+  static SpriteWithHue* createWithSpriteFrame(stage::SpriteFrame* frame);
+  static SpriteWithHue* createWithTexture(stage::Texture2D* texture);
+  static SpriteWithHue* createWithTexture(stage::Texture2D* texture, const stage::Rect& rect,
+                                          bool rotated = false);
+
+  ~SpriteWithHue() override;
+  void updateColor() override;
+  bool initWithFile(const std::string& file) override;
+  bool initWithTexture(stage::Texture2D* texture, const stage::Rect& rect, bool rotated) override;
+  bool initWithSpriteFrameName(const std::string& name) override;
+  bool initWithSpriteFrame(stage::SpriteFrame* frame) override;
+
+  // Radians; recomputes the colour matrix.
+  void setHue(float h);
+  float getHue() const { return hue_; }
+  // Row after row, as handed to the shader.
+  const std::array<float, 9>& getColorMatrix() const { return matrix_; }
+  // The rotation of colour space by h around the grey axis, without luminance correction.
+  static std::array<float, 9> hueMatrix(float h);
+  // The fragment stage of the hue program.
+  static const char* const kFragmentSource;
+
+ protected:
+  void setupHue();
+  void updateMatrix();
+
+  float hue_ = 0;
+  std::array<float, 9> matrix_{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };

@@ -3,14 +3,12 @@
 // sprite-frame cache first and read from the image file of that name otherwise.
 #include <string>
 
-namespace stage {
-class Sprite;
-class SpriteFrame;
-class Animation;
-}  // namespace stage
+#include "engine/animation.h"
+#include "engine/sprite.h"
 
-// A holder of the factory functions; the sprites it makes are plain sprites.
-class TPSprite {
+// The sprite type of every screen and the holder of the factory functions; the sprites it makes
+// are plain sprites.
+class TPSprite : public stage::Sprite {
  public:
   // An empty name gives an empty sprite.
   static stage::Sprite* create(const std::string& name);
@@ -19,7 +17,7 @@ class TPSprite {
   static stage::Sprite* createWithTPSpriteFrame(stage::SpriteFrame* frame);
 };
 
-class TPAnimation {
+class TPAnimation : public stage::Animation {
  public:
   // Appends the cached frame of that name, else the image file, as animation's next frame.
   static void addSpriteFrameWithTPFile(stage::Animation* animation, const std::string& name);
