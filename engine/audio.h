@@ -73,7 +73,8 @@ class Audio {
   void resumeAllEffects();
   float getEffectsVolume() const { return effectsVolume_; }
   void setEffectsVolume(float volume);
-  // An effect counts as playing until it is stopped (nothing measures a file's length here).
+  // An effect counts as playing until it is stopped (nothing measures a file's length here);
+  // only the latest 256 one-shot effects are kept.
   bool isEffectPlaying(unsigned id) const;
   bool isEffectPaused(unsigned id) const;
   size_t getPlayingEffectCount() const;

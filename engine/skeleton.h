@@ -299,6 +299,7 @@ class SkeletonNode : public Node {
 
  private:
   struct Pending;
+  static void dropQueue(TrackEntry* e);
   std::shared_ptr<TrackEntry> newEntry(int track, const AnimationData* anim, bool loop);
   bool checkTrack(int track, const char* what) const;
   const AnimationData* lookUp(const std::string& name, const char* what) const;
