@@ -137,7 +137,7 @@ class Label : public Node {
   const Color4B& getShadowColor() const { return shadowColor_; }
   Size getShadowOffset() const { return shadowOffset_; }
   int getShadowBlurRadius() const { return shadowBlur_; }
-  // Synthetic bold: every glyph is widened by getBoldStrength() on each side.
+  // Synthetic bold: every glyph is widened by getBoldStrength() (half on each side).
   void enableBold();
   bool isBoldEnabled() const { return bold_; }
   float getBoldStrength() const;
@@ -157,7 +157,9 @@ class Label : public Node {
  protected:
   void relayout();
   // Lays the text out at a size; returns its extent and whether every line and the height fit.
-  bool layoutAt(float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines, Size& extent) const;
+  bool layoutAt(float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines, Size& extent, Size& textExtent);
+  static Label* make(Type type, const std::string& text, const std::string& font, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
 
   std::string text_;
   std::u32string codepoints_;
@@ -179,7 +181,6 @@ class Label : public Node {
   int shadowBlur_ = 0;
   bool bold_ = false;
 
-  bool building_ = false;  // inside a factory: one layout at its end
   float renderingSize_ = 12;
   std::vector<Glyph> glyphs_;
   std::vector<Line> lines_;

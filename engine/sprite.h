@@ -68,8 +68,9 @@ bool readPngSize(const std::string& bytes, Size& out);
 // --- frames ---------------------------------------------------------------------------------------
 class SpriteFrame : public Object {
  public:
-  // rect: the frame's rectangle in the texture, in pixels, as stored (for a rotated frame the
-  // rectangle is the picture turned by 90 degrees clockwise, so its width is the picture's height).
+  // rect: the frame's place in the texture, in pixels, with the picture's (trimmed) width and
+  // height; a rotated frame lies in the texture turned by 90 degrees, covering height x width.
+  // A frame without a texture is the placeholder of a missing picture.
   static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false,
                              const Vec2& offset = Vec2(), const Size& originalSize = Size());
   ~SpriteFrame() override;

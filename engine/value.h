@@ -63,11 +63,9 @@ class Value {
   void copyFrom(const Value& o);
 
   Type type_ = Type::NONE;
-  union {
-    bool b_;
-    int64_t i_;
-    double d_;
-  };
+  bool b_ = false;
+  int64_t i_ = 0;
+  double d_ = 0;
   std::string s_;  // string, date, data
   std::unique_ptr<ValueVector> vec_;
   std::unique_ptr<ValueMap> map_;

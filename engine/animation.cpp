@@ -1,0 +1,163 @@
+#include "engine/animation.h"
+
+#include "engine/sprite.h"
+
+namespace stage {
+
+AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
+  auto* f = stage::create<AnimationFrame>();
+  f->frame_ = frame;
+  if (frame) frame->retain();
+  f->delayUnits_ = delayUnits;
+  return f;
+}
+
+AnimationFrame::~AnimationFrame() {
+  if (frame_) frame_->release();
+}
+
+Animation* Animation::create() { return stage::create<Animation>(); }
+
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
+                                             unsigned loops) {
+  Animation* a = create();
+  for (SpriteFrame* f : frames) a->addSpriteFrame(f);
+  a->setDelayPerUnit(delayPerUnit);
+  a->setLoops(loops);
+  return a;
+}
+
+Animation::~Animation() {
+  for (AnimationFrame* f : frames_) f->release();
+}
+
+void Animation::addAnimationFrame(AnimationFrame* frame) {
+  if (!frame) return;
+  frame->retain();
+  frames_.push_back(frame);
+}
+
+void Animation::addSpriteFrame(SpriteFrame* frame) {
+  if (!frame) return;
+  addAnimationFrame(AnimationFrame::create(frame, 1));
+}
+
+void Animation::addSpriteFrameWithFile(const std::string& file) {
+  Texture2D* texture = file.empty() ? nullptr : TextureCache::getInstance()->addImage(file);
+  SpriteFrame* frame;
+  if (texture) {
+    frame = SpriteFrame::create(texture, Rect(Vec2(), texture->getContentSize()));
+  } else {
+    reportMissingPicture(file);
+    frame = SpriteFrame::create(nullptr, Rect(0, 0, kMissingPictureSize, kMissingPictureSize));
+    frame->setName(file);
+  }
+  addSpriteFrame(frame);
+}
+
+float Animation::getTotalDelayUnits() const {
+  float total = 0;
+  for (AnimationFrame* f : frames_) total += f->getDelayUnits();
+  return total;
+}
+
+Animation* Animation::clone() const {
+  Animation* a = create();
+  for (AnimationFrame* f : frames_) a->addAnimationFrame(AnimationFrame::create(f->getSpriteFrame(), f->getDelayUnits()));
+  a->delayPerUnit_ = delayPerUnit_;
+  a->loops_ = loops_;
+  a->restoreOriginalFrame_ = restoreOriginalFrame_;
+  return a;
+}
+
+// --- Animate --------------------------------------------------------------------------------------
+Animate* Animate::create(Animation* animation) {
+  auto* a = stage::create<Animate>();
+  a->animation_ = animation;
+  if (animation) animation->retain();
+  float duration = animation ? animation->getDuration() * static_cast<float>(animation->getLoops()) : 0;
+  a->initWithDuration(duration);
+  if (animation) {
+    float total = animation->getTotalDelayUnits();
+    float acc = 0;
+    for (AnimationFrame* f : animation->getFrames()) {
+      a->splitTimes_.push_back(total > 0 ? acc / total : 0);
+      acc += f->getDelayUnits();
+    }
+  }
+  return a;
+}
+
+Animate::~Animate() {
+  if (animation_) animation_->release();
+  if (original_) original_->release();
+}
+
+void Animate::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  current_ = -1;
+  executedLoops_ = 0;
+  if (original_) {
+    original_->release();
+    original_ = nullptr;
+  }
+  auto* sprite = dynamic_cast<Sprite*>(target);
+  if (sprite && animation_ && animation_->getRestoreOriginalFrame()) {
+    original_ = sprite->getSpriteFrame();
+    if (original_) original_->retain();
+  }
+}
+
+void Animate::update(float t) {
+  auto* sprite = dynamic_cast<Sprite*>(target_);
+  if (!sprite || !animation_ || splitTimes_.empty()) return;
+  const auto& frames = animation_->getFrames();
+  unsigned loops = animation_->getLoops();
+  float passT = t;
+  if (t < 1.0f) {
+    float scaled = t * static_cast<float>(loops);
+    unsigned loop = static_cast<unsigned>(scaled);
+    if (loop > executedLoops_) {
+      executedLoops_ = loop;
+      current_ = -1;  // a new pass starts from its first frame
+    }
+    passT = scaled - static_cast<float>(loop);
+  } else {
+    passT = 1.0f;
+  }
+  // The frame whose slot contains passT; at the very end the last frame.
+  int index = 0;
+  for (size_t i = 0; i < splitTimes_.size(); ++i)
+    if (splitTimes_[i] <= passT) index = static_cast<int>(i);
+  if (index != current_) {
+    current_ = index;
+    SpriteFrame* f = frames[static_cast<size_t>(index)]->getSpriteFrame();
+    if (f) sprite->setSpriteFrame(f);
+  }
+}
+
+void Animate::stop() {
+  auto* sprite = dynamic_cast<Sprite*>(target_);
+  if (sprite && original_ && animation_ && animation_->getRestoreOriginalFrame()) sprite->setSpriteFrame(original_);
+  if (original_) {
+    original_->release();
+    original_ = nullptr;
+  }
+  ActionInterval::stop();
+}
+
+Animate* Animate::clone() const { return create(animation_ ? animation_->clone() : nullptr); }
+
+Animate* Animate::reverse() const {
+  if (!animation_) return create(nullptr);
+  Animation* a = Animation::create();
+  const auto& frames = animation_->getFrames();
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+    a->addAnimationFrame(AnimationFrame::create((*it)->getSpriteFrame(), (*it)->getDelayUnits()));
+  a->setDelayPerUnit(animation_->getDelayPerUnit());
+  a->setLoops(animation_->getLoops());
+  a->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
+  return create(a);
+}
+
+}  // namespace stage

@@ -1,0 +1,204 @@
+#include "engine/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/files.h"
+#include "engine/seams.h"
+
+namespace stage {
+
+namespace {
+float num(const ValueMap& d, const char* key, float fallback) {
+  auto it = d.find(key);
+  if (it == d.end()) return fallback;
+  float v = it->second.asFloat();
+  return std::isfinite(v) ? v : fallback;
+}
+// Particle counts are bounded so a bad file cannot ask for millions.
+constexpr int kMaxParticles = 10000;
+}  // namespace
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+bool ParticleSystem::initWithTotalParticles(int total) {
+  setTotalParticles(total);
+  emissionRate_ = life_ > 0 ? static_cast<float>(total_) / life_ : 0;
+  active_ = true;
+  return true;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plist) {
+  file_ = plist;
+  FileUtils* files = FileUtils::getInstance();
+  ValueMap dict = files->getValueMapFromFile(plist);  // logs a missing or malformed file
+  if (dict.empty()) {
+    active_ = false;
+    total_ = 0;
+    return false;
+  }
+  return initWithDictionary(dict);
+}
+
+bool ParticleSystem::initWithDictionary(const ValueMap& d) {
+  setTotalParticles(static_cast<int>(num(d, "maxParticles", 0)));
+  duration_ = num(d, "duration", DURATION_INFINITY);
+  if (duration_ < 0) duration_ = DURATION_INFINITY;
+  life_ = std::max(0.0f, num(d, "particleLifespan", 1));
+  lifeVar_ = std::fabs(num(d, "particleLifespanVariance", 0));
+  float defaultRate = life_ > 0 ? static_cast<float>(total_) / life_ : 0;
+  emissionRate_ = std::max(0.0f, num(d, "emissionRate", defaultRate));
+  angle_ = num(d, "angle", 90);
+  angleVar_ = num(d, "angleVariance", 0);
+  speed_ = num(d, "speed", 0);
+  speedVar_ = num(d, "speedVariance", 0);
+  gravity_ = Vec2(num(d, "gravityx", 0), num(d, "gravityy", 0));
+  posVar_ = Vec2(num(d, "sourcePositionVariancex", 0), num(d, "sourcePositionVariancey", 0));
+  startSize_ = std::max(0.0f, num(d, "startParticleSize", 8));
+  startSizeVar_ = num(d, "startParticleSizeVariance", 0);
+  endSize_ = num(d, "finishParticleSize", -1);
+  startColor_ = Color4F(num(d, "startColorRed", 1), num(d, "startColorGreen", 1), num(d, "startColorBlue", 1),
+                        num(d, "startColorAlpha", 1));
+  endColor_ = Color4F(num(d, "finishColorRed", 1), num(d, "finishColorGreen", 1), num(d, "finishColorBlue", 1),
+                      num(d, "finishColorAlpha", 0));
+  auto tex = d.find("textureFileName");
+  if (tex != d.end()) textureFile_ = tex->second.asString();
+  int pt = static_cast<int>(num(d, "positionType", 0));
+  positionType_ = pt == 1 ? PositionType::RELATIVE : pt == 2 ? PositionType::GROUPED : PositionType::FREE;
+  // Each system has its own stream; seeded from the file name so runs repeat exactly.
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  for (char c : file_) seed = (seed ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  rng_ = seed ? seed : 1;
+  active_ = true;
+  elapsed_ = 0;
+  emitCounter_ = 0;
+  particles_.clear();
+  return true;
+}
+
+void ParticleSystem::setTotalParticles(int n) {
+  total_ = std::min(kMaxParticles, std::max(0, n));
+  if (static_cast<int>(particles_.size()) > total_) particles_.resize(static_cast<size_t>(total_));
+}
+
+void ParticleSystem::start() {
+  active_ = true;
+  elapsed_ = 0;
+  emitCounter_ = 0;
+}
+
+void ParticleSystem::stopSystem() {
+  active_ = false;
+  emitCounter_ = 0;
+}
+
+void ParticleSystem::resetSystem() {
+  particles_.clear();
+  start();
+}
+
+float ParticleSystem::random11() {
+  // xorshift64*
+  rng_ ^= rng_ >> 12;
+  rng_ ^= rng_ << 25;
+  rng_ ^= rng_ >> 27;
+  uint64_t r = rng_ * 0x2545F4914F6CDD1Dull;
+  return static_cast<float>((r >> 40) & 0xFFFFFF) / static_cast<float>(0xFFFFFF) * 2.0f - 1.0f;
+}
+
+void ParticleSystem::emitParticle() {
+  Particle p;
+  p.timeToLive = std::max(0.0f, life_ + lifeVar_ * random11());
+  if (p.timeToLive <= 0) return;
+  Vec2 local = sourcePos_ + Vec2(posVar_.x * random11(), posVar_.y * random11());
+  switch (positionType_) {
+    case PositionType::FREE: p.pos = convertToWorldSpace(local); break;
+    case PositionType::RELATIVE: p.pos = getPosition() + local; break;
+    case PositionType::GROUPED: p.pos = local; break;
+  }
+  float a = degreesToRadians(angle_ + angleVar_ * random11());
+  float speed = speed_ + speedVar_ * random11();
+  p.velocity = Vec2(std::cos(a) * speed, std::sin(a) * speed);
+  p.color = startColor_;
+  p.deltaColor = Color4F((endColor_.r - startColor_.r) / p.timeToLive, (endColor_.g - startColor_.g) / p.timeToLive,
+                         (endColor_.b - startColor_.b) / p.timeToLive, (endColor_.a - startColor_.a) / p.timeToLive);
+  p.size = std::max(0.0f, startSize_ + startSizeVar_ * random11());
+  float end = endSize_ < 0 ? p.size : endSize_;
+  p.deltaSize = (end - p.size) / p.timeToLive;
+  particles_.push_back(p);
+}
+
+Vec2 ParticleSystem::particlePositionInNodeSpace(const Particle& p) const {
+  switch (positionType_) {
+    case PositionType::FREE: return convertToNodeSpace(p.pos);
+    case PositionType::RELATIVE: return p.pos - getPosition();
+    default: return p.pos;
+  }
+}
+
+void ParticleSystem::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+}
+
+void ParticleSystem::onExit() {
+  unscheduleUpdate();
+  Node::onExit();
+}
+
+void ParticleSystem::update(float dt) {
+  if (dt < 0 || !std::isfinite(dt)) return;
+  if (active_ && emissionRate_ > 0) {
+    float rate = 1.0f / emissionRate_;
+    if (static_cast<int>(particles_.size()) < total_) emitCounter_ += dt;
+    while (static_cast<int>(particles_.size()) < total_ && emitCounter_ >= rate) {
+      emitParticle();
+      emitCounter_ -= rate;
+    }
+    if (static_cast<int>(particles_.size()) >= total_) emitCounter_ = 0;
+    elapsed_ += dt;
+    if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) stopSystem();
+  } else if (active_) {
+    elapsed_ += dt;
+    if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) stopSystem();
+  }
+  // Age and move the particles; the dead leave.
+  size_t out = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.timeToLive -= dt;
+    if (p.timeToLive <= 0) continue;
+    p.velocity += gravity_ * dt;
+    p.pos += p.velocity * dt;
+    p.color = Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
+                      p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt);
+    p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+    particles_[out++] = p;
+  }
+  particles_.resize(out);
+  if (autoRemove_ && isFinished() && getParent()) {
+    unscheduleUpdate();
+    removeFromParentAndCleanup(true);  // may delete this: nothing after
+  }
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plist) {
+  auto* p = stage::create<ParticleSystemQuad>();
+  p->initWithFile(plist);
+  return p;
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dict) {
+  auto* p = stage::create<ParticleSystemQuad>();
+  p->initWithDictionary(dict);
+  return p;
+}
+
+ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int total) {
+  auto* p = stage::create<ParticleSystemQuad>();
+  p->initWithTotalParticles(total);
+  return p;
+}
+
+}  // namespace stage
