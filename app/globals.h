@@ -48,3 +48,7 @@ extern stage::Animation* BigBlanderAni;
 extern stage::Animation* LiquidAni_Floor1;
 extern stage::Animation* LiquidDropAni_Floor1;
 extern stage::Animation* CreamAni_Floor8;
+
+// Puts every value above back to its value at load, releasing the animations (tests and hosts
+// between runs; a real process launches once).
+void resetAppGlobals();

@@ -12,3 +12,18 @@ int MoreInterstitialRefreshRate = 3;
 int MoreBTNRefreshRate = 3;
 float ScalePixels = 100;
 bool IsScaleWithAnimation = false;
+
+void resetBridgeGlobals() {
+  isSignIn = false;
+  FullAdClosed = false;
+  MoreAppImgPath.clear();
+  MoreAppImgUrl.clear();
+  MoreAppBTNImgPath.clear();
+  MoreAppBTNImgUrl.clear();
+  MoreAppExtras.clear();
+  MoreInterstitialDisplayRate = 3;
+  MoreInterstitialRefreshRate = 3;
+  MoreBTNRefreshRate = 3;
+  ScalePixels = 100;
+  IsScaleWithAnimation = false;
+}

@@ -20,3 +20,6 @@ extern int MoreBTNRefreshRate;           // 3 at load: the more-apps button's pi
 
 extern float ScalePixels;           // 100 at load
 extern bool IsScaleWithAnimation;
+
+// Puts every value above back to its value at load (tests and hosts between runs).
+void resetBridgeGlobals();

@@ -86,7 +86,9 @@ TEST(AppConfig, TextureKeyIsFourUnsigned32BitNumbers) {
     AppConfig::loadFromString(std::string("texture_key = ") + row.value + "\n");
     auto key = AppConfig::textureKey();
     EXPECT_EQ(key.has_value(), row.ok);
-    if (row.ok && key) EXPECT_EQ(*key, row.key);
+    if (row.ok && key) {
+      EXPECT_EQ(*key, row.key);
+    }
   }
   AppConfig::clear();
 }
