@@ -37,6 +37,8 @@ class Action : public Object {
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
   int tag_ = kInvalidTag;
+  // Changes at every start and stop, so a composite notices that a step stopped or restarted it.
+  unsigned generation_ = 0;
 };
 
 class FiniteTimeAction : public Action {
@@ -47,6 +49,9 @@ class FiniteTimeAction : public Action {
   FiniteTimeAction* reverse() const override { return nullptr; }
   // Time of a step() that went past the end; sequences pass it on.
   float getOvershoot() const { return overshoot_; }
+  // Brings a started action to its end state, running every step still due. An ease calls it at
+  // its end, where update(1) alone could not tell an overshoot from the end.
+  virtual void complete() { update(1); }
 
  protected:
   float duration_ = 0;
@@ -68,6 +73,7 @@ class ActionInterval : public FiniteTimeAction {
  protected:
   float elapsed_ = 0;
   bool firstTick_ = true;
+  double acc_ = 0;  // elapsed time, kept in double so long runs do not drift
 };
 
 class ActionInstant : public FiniteTimeAction {
@@ -184,6 +190,8 @@ class MoveTo : public MoveBy {
  public:
   static MoveTo* create(float d, const Vec2& pos);
   void startWithTarget(Node* target) override;
+  // Absolute: ends exactly at the position even when another action moves the node too.
+  void update(float t) override;
   MoveTo* clone() const override;
 
  protected:
@@ -201,6 +209,7 @@ class ScaleTo : public ActionInterval {
 
  protected:
   float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
+  float paramX_ = 1, paramY_ = 1;  // as created: the end scale, or the factor of ScaleBy
 };
 class ScaleBy : public ScaleTo {
  public:
@@ -295,6 +304,7 @@ class JumpTo : public JumpBy {
  public:
   static JumpTo* create(float d, const Vec2& pos, float height, int jumps);
   void startWithTarget(Node* target) override;
+  void update(float t) override;
   JumpTo* clone() const override;
 
  protected:
@@ -320,6 +330,7 @@ class BezierTo : public BezierBy {
  public:
   static BezierTo* create(float d, const BezierConfig& c);
   void startWithTarget(Node* target) override;
+  void update(float t) override;
   BezierTo* clone() const override;
 
  protected:
@@ -342,9 +353,13 @@ class Sequence : public ActionInterval {
   bool isDone() const override;
   Sequence* clone() const override;
   Sequence* reverse() const override;
+  void complete() override;
 
  protected:
+  void advanceTo(double time, bool final);
   std::vector<FiniteTimeAction*> actions_;
+  std::vector<double> starts_;  // start time of each step
+  size_t lastTimed_ = 0;        // the last step with a duration; it takes an ease's overshoot
   size_t current_ = 0;
   bool started_ = false;
   float lastT_ = -1;
@@ -366,9 +381,12 @@ class Spawn : public ActionInterval {
   bool isDone() const override;
   Spawn* clone() const override;
   Spawn* reverse() const override;
+  void complete() override;
 
  protected:
+  void advanceTo(double time, bool final);
   std::vector<FiniteTimeAction*> actions_;
+  std::vector<char> finished_;
 };
 
 class Repeat : public ActionInterval {
@@ -382,12 +400,16 @@ class Repeat : public ActionInterval {
   bool isDone() const override;
   Repeat* clone() const override;
   Repeat* reverse() const override;
+  void complete() override;
 
  protected:
+  void advanceTo(double time, bool final);
   FiniteTimeAction* inner_ = nullptr;
   unsigned times_ = 1, done_ = 0;
+  bool innerActive_ = false;
 };
 
+// Runs until stopped. An inner action of no length runs once per frame.
 class RepeatForever : public ActionInterval {
  public:
   static RepeatForever* create(ActionInterval* action);
@@ -420,6 +442,7 @@ class Speed : public Action {
  protected:
   ActionInterval* inner_ = nullptr;
   float speed_ = 1;
+  bool innerActive_ = false;
 };
 
 // --- eases --------------------------------------------------------------------------------------
@@ -433,6 +456,7 @@ class ActionEase : public ActionInterval {
   void stop() override;
   ActionInterval* getInnerAction() const { return inner_; }
   virtual float ease(float t) const = 0;
+  void complete() override;
 
  protected:
   bool initWithAction(ActionInterval* action);

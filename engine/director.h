@@ -3,12 +3,17 @@
 // one frame of frame-interval seconds.
 //
 // Order of work inside one tick:
-//   1. work handed over from other threads (post())
+//   1. work handed over from other threads (post()), in the order posted
 //   2. a pending scene change takes effect (the old scene exits and is cleaned up)
 //   3. per-frame updates, by priority
 //   4. interval and one-shot timers
 //   5. actions
 //   6. the autorelease pool is drained
+// While paused, steps 3 to 5 are skipped and the frame clock stands still.
+// Work started during steps 3 to 5 of a frame (an action run from a call-back, a timer scheduled
+// by an update) counts from that frame's time: it first advances in the next frame. Work started
+// between ticks, or in steps 1 and 2, advances in the coming frame.
+// Touches and keys are injected between ticks.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,13 +27,17 @@ namespace stage {
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
+class TransitionScene;
 
 enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedWidth, FixedHeight };
 
 class Director {
  public:
   static Director* getInstance();
-  // Tears everything down and starts afresh (tests and the host between runs).
+  // The director if one exists, without making one (destructors use it).
+  static Director* existing();
+  // Tears everything down and starts afresh (tests and the host between runs): the running scene
+  // exits and is cleaned up, the pool is drained, and the next getInstance() makes a new director.
   static void reset();
 
   // Device pixels.
@@ -47,7 +56,8 @@ class Director {
   void setAnimationInterval(float seconds) { interval_ = seconds; }
 
   void runWithScene(Scene* scene);
-  // Takes effect at the start of the next tick.
+  // Takes effect at the start of the next tick. A transition scene keeps the old scene running
+  // as its outgoing scene; any other scene makes the old one exit and be cleaned up.
   void replaceScene(Scene* scene);
   Scene* getRunningScene() const { return running_.get(); }
   Scene* getNextScene() const { return next_.get(); }
@@ -77,9 +87,12 @@ class Director {
   ~Director();
 
  private:
+  friend class TransitionScene;
   Director();
   void applySceneChange();
   void drainPosted();
+  // The transition hands over to its incoming scene at once.
+  void finishTransition(TransitionScene* transition);
 
   Size frameSize_{640, 1136};
   Size designSize_;
@@ -121,6 +134,10 @@ class TransitionScene : public Scene {
   Scene* in_ = nullptr;   // retained
   Scene* out_ = nullptr;  // retained; an empty scene when nothing was running
   float duration_ = 0;
+  bool handedOver_ = false;
+
+ private:
+  friend class Director;
 };
 
 }  // namespace stage

@@ -163,6 +163,7 @@ class Node : public Object {
  protected:
   void setRunningState(bool running);
   void sortChildren() const;
+  void detachChild(Node* child, bool cleanup);
 
   Node* parent_ = nullptr;
   mutable std::vector<Node*> children_;
@@ -185,6 +186,7 @@ class Node : public Object {
   bool visible_ = true;
   bool running_ = false;
   bool paused_ = false;
+  unsigned addedSeq_ = 0;  // order of addition, kept through reordering
 };
 
 // The root of what the director shows.

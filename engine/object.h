@@ -1,5 +1,6 @@
 #pragma once
 // Reference counting with an autorelease pool that the director drains at the end of every frame.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

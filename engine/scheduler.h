@@ -33,6 +33,8 @@ class Scheduler {
   // Updates of targets that are not running, or are paused, do not advance.
   void runUpdates(float dt);
   void runTimers(float dt);
+  // A node that enters counts its waiting updates and timers from this moment.
+  void restamp(const Node* target);
 
  private:
   struct Impl;
@@ -52,6 +54,8 @@ class ActionManager {
   size_t getNumberOfRunningActionsInTarget(const Node* target) const;
   // Advances the actions of running, unpaused targets.
   void update(float dt);
+  // A node that enters counts its waiting actions from this moment.
+  void restamp(const Node* target);
 
  private:
   struct Impl;

@@ -1,0 +1,182 @@
+// The running actions. Removal while actions are being stepped only marks the slot; the lists are
+// compacted after the pass, and the target and the action being stepped are retained around the
+// step, so a call-back may stop actions or remove (and free) its own node.
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/frame_clock.h"
+#include "engine/node.h"
+#include "engine/scheduler.h"
+
+namespace stage {
+
+struct ActionManager::Impl {
+  struct Slot {
+    Action* action;  // retained while alive
+    uint64_t stamp;
+    bool alive;
+  };
+  struct Entry {
+    Node* target;
+    std::vector<Slot> slots;
+    size_t alive = 0;
+  };
+
+  std::vector<std::unique_ptr<Entry>> entries;  // in order of first action
+  std::unordered_map<const Node*, Entry*> byTarget;
+  bool dirty = false;
+  bool updating = false;
+
+  Entry* find(const Node* target) const {
+    auto it = byTarget.find(target);
+    return it == byTarget.end() ? nullptr : it->second;
+  }
+
+  // Stops and lets go of one action.
+  void kill(Entry* e, size_t i) {
+    Slot& s = e->slots[i];
+    if (!s.alive) return;
+    s.alive = false;
+    --e->alive;
+    dirty = true;
+    Action* a = s.action;
+    a->stop();
+    a->release();  // may free nodes; slots are only marked, never moved, until compaction
+  }
+
+  void compact() {
+    if (!dirty || updating) return;
+    dirty = false;
+    for (auto& e : entries)
+      e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.alive; }),
+                     e->slots.end());
+    auto keep = std::stable_partition(entries.begin(), entries.end(),
+                                      [](const std::unique_ptr<Entry>& e) { return !e->slots.empty(); });
+    for (auto it = keep; it != entries.end(); ++it) {
+      auto m = byTarget.find((*it)->target);
+      if (m != byTarget.end() && m->second == it->get()) byTarget.erase(m);
+    }
+    entries.erase(keep, entries.end());
+  }
+};
+
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
+
+ActionManager::~ActionManager() {
+  std::vector<std::unique_ptr<Impl::Entry>> entries;
+  entries.swap(impl_->entries);
+  impl_->byTarget.clear();
+  for (auto& e : entries)
+    for (Impl::Slot& s : e->slots)
+      if (s.alive) {
+        s.alive = false;
+        s.action->release();
+      }
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+  if (!action || !target) return;
+  Impl& m = *impl_;
+  Impl::Entry* e = m.find(target);
+  if (!e) {
+    m.entries.push_back(std::make_unique<Impl::Entry>());
+    e = m.entries.back().get();
+    e->target = target;
+    m.byTarget[target] = e;
+  }
+  action->retain();
+  e->slots.push_back({action, detail::advanceFrame(), true});
+  ++e->alive;
+  action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+  if (!action) return;
+  Node* target = action->getOriginalTarget();
+  Impl::Entry* e = target ? impl_->find(target) : nullptr;
+  if (!e) return;
+  for (size_t i = 0; i < e->slots.size(); ++i)
+    if (e->slots[i].alive && e->slots[i].action == action) {
+      impl_->kill(e, i);
+      break;
+    }
+  impl_->compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+  Impl::Entry* e = impl_->find(target);
+  if (!e) return;
+  // Actions started by the stop of another are removed too.
+  for (size_t i = 0; i < e->slots.size(); ++i) impl_->kill(e, i);
+  impl_->compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+  Impl::Entry* e = impl_->find(target);
+  if (!e) return;
+  for (size_t i = 0; i < e->slots.size(); ++i)
+    if (e->slots[i].alive && e->slots[i].action->getTag() == tag) {
+      impl_->kill(e, i);
+      break;
+    }
+  impl_->compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  Impl::Entry* e = impl_->find(target);
+  if (!e) return;
+  for (size_t i = 0; i < e->slots.size(); ++i)
+    if (e->slots[i].alive && e->slots[i].action->getTag() == tag) impl_->kill(e, i);
+  impl_->compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  Impl::Entry* e = impl_->find(target);
+  if (!e) return nullptr;
+  for (const Impl::Slot& s : e->slots)
+    if (s.alive && s.action->getTag() == tag) return s.action;
+  return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+  Impl::Entry* e = impl_->find(target);
+  return e ? e->alive : 0;
+}
+
+void ActionManager::restamp(const Node* target) {
+  Impl::Entry* e = impl_->find(target);
+  if (!e) return;
+  const uint64_t now = detail::advanceFrame();
+  for (Impl::Slot& s : e->slots)
+    if (s.alive) s.stamp = now;
+}
+
+void ActionManager::update(float dt) {
+  Impl& m = *impl_;
+  m.updating = true;
+  const uint64_t frame = detail::advanceFrame();
+  // Entries and slots added during the pass are appended; their stamp keeps them for next frame.
+  for (size_t k = 0; k < m.entries.size(); ++k) {
+    Impl::Entry* e = m.entries[k].get();
+    if (e->alive == 0) continue;
+    Node* target = e->target;
+    if (!target->isRunning() || target->isPaused()) continue;
+    target->retain();
+    for (size_t i = 0; i < e->slots.size(); ++i) {
+      if (!e->slots[i].alive || e->slots[i].stamp == frame) continue;
+      if (!target->isRunning() || target->isPaused()) break;
+      Action* a = e->slots[i].action;
+      a->retain();
+      a->step(dt);
+      if (e->slots[i].alive && a->isDone()) m.kill(e, i);
+      a->release();
+    }
+    target->release();  // may free the target; its entry is then empty
+  }
+  m.updating = false;
+  m.compact();
+}
+
+}  // namespace stage

@@ -1,0 +1,47 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace stage {
+
+Object::~Object() = default;
+
+void Object::retain() {
+  assert(refs_ > 0 && "retain of a freed object");
+  ++refs_;
+}
+
+void Object::release() {
+  assert(refs_ > 0 && "release of a freed object");
+  if (--refs_ == 0) delete this;
+}
+
+Object* Object::autorelease() {
+  AutoreleasePool::instance().add(this);
+  return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+  static AutoreleasePool pool;
+  return pool;
+}
+
+void AutoreleasePool::add(Object* obj) { objects_.push_back(obj); }
+
+void AutoreleasePool::drain() {
+  // Releasing can free objects whose destructors hand further objects to the pool; keep going
+  // until nothing is left. The batch is swapped out so additions land in a fresh list.
+  std::vector<Object*> batch;
+  while (!objects_.empty()) {
+    batch.swap(objects_);
+    for (Object* obj : batch) obj->release();
+    batch.clear();
+  }
+}
+
+bool AutoreleasePool::contains(const Object* obj) const {
+  return std::find(objects_.begin(), objects_.end(), obj) != objects_.end();
+}
+
+}  // namespace stage
