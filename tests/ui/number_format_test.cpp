@@ -1,0 +1,76 @@
+// Shortened amounts: suffix by the length of the "%.0f" text, printf rounding, two-label split.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/number_format.h"
+
+namespace {
+
+TEST(NumberFormat, ValueConverter) {
+  const struct {
+    double x;
+    bool twoDecimals;
+    const char* text;
+  } cases[] = {
+      {0, false, "0"},
+      {999, false, "999"},
+      {999, true, "999.00"},
+      {12.345, true, "12.35"},
+      {12.5, false, "12"},  // printf rounds half to even
+      {-99, false, "-99"},
+      {-999, false, "-1.0K"},  // the sign counts: four characters
+      {1000, false, "1.0K"},
+      {1000, true, "1.0K"},
+      {999999, false, "1000.0K"},  // just below a boundary keeps the lower suffix
+      {1234567, false, "1.2Mi"},
+      {999999999, false, "1000.0Mi"},
+      {2.5e9, false, "2.5Bi"},
+      {7.25e12, false, "7.2Tri"},
+      {3.9e15, false, "3.9Qua"},
+      {999e15, false, "999.0Qua"},
+      {1e18, false, "1.0Qui"},
+      {1e19, false, "10.0Qui"},
+      {1e20, false, "1.0Set"},
+      {1e21, false, "10.0Set"},
+      {1e22, false, "1.0Sep"},
+      {1e24, false, "100.0Sep"},  // the double nearest 1e24 prints with 24 digits
+      {2e24, false, "2.0Oct"},
+      {5e25, false, "5.0Non"},
+      {5e26, false, "5.0Dec"},
+      {5e27, false, "5.0Und"},
+      {5e28, false, "5.0Duo"},
+      {5e29, false, "5.0Tre"},
+      {5e30, false, "5.0Quat"},
+      {5e31, false, "5.0Quin"},
+      {5e32, false, "5.0Sed"},
+      {5e33, false, "5.0Sepd"},
+      {5e34, false, "5.0Oto"},
+      {5e35, false, "5.0Nov"},
+      {5e36, false, "5.0Vig"},
+      {1e40, false, "10000.0Vig"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(valueConverter(c.x, c.twoDecimals), c.text);
+  }
+}
+
+TEST(NumberFormat, ValueConverterDifferent) {
+  const struct {
+    double x;
+    bool numberPart, smallDecimals;
+    const char* text;
+  } cases[] = {
+      {1234567, true, true, "1.23"}, {1234567, false, true, "Mi"}, {1234567, true, false, "1.23"},
+      {500, true, true, "500.00"},   {500, false, true, ""},       {500, true, false, "500"},
+      {500, false, false, "500"},    {5e25, true, true, "5.00"},   {5e25, false, true, "Non"},
+      {1e40, false, true, "Vig"},    {-999, true, true, "-1.00"},  {-999, false, true, "K"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.numberPart << c.smallDecimals);
+    EXPECT_EQ(valueConverterDifferent(c.x, c.numberPart, c.smallDecimals), c.text);
+  }
+}
+
+}  // namespace
