@@ -85,6 +85,7 @@ class Button : public Widget {
   bool zoomOnPress_ = false;
   float zoomScale_ = 0.1f;
   float scaleBeforePress_ = 1;
+  bool zoomed_ = false;
 };
 
 }  // namespace ui

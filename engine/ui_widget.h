@@ -66,6 +66,7 @@ class Widget : public Node {
   virtual void onPressStateChangedToPressed() {}
   virtual void onPressStateChangedToDisabled() {}
   void updatePressLook();
+  void registerListener();
   void send(TouchEventType type);
   // The nearest scroll view this widget lies in, or null.
   ScrollView* enclosingScrollView() const;
