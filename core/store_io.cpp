@@ -1,6 +1,7 @@
 #include "core/store_io.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/settings.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 long g_killAfter = -1;
 long g_operations = 0;
+std::function<void()> g_flushObserver;
 
 stage::Settings* store() { return stage::Settings::getInstance(); }
 
@@ -46,6 +48,7 @@ void setString(const std::string& k, const std::string& v) {
 }
 void flush() {
   if (alive()) store()->flush();
+  if (g_flushObserver) g_flushObserver();
 }
 
 std::string key(const char* fmt, int index) {
@@ -58,5 +61,6 @@ void killAfterOperations(long n) { g_killAfter = n < 0 ? -1 : n; }
 bool isKilled() { return g_killAfter == 0; }
 long operationCount() { return g_operations; }
 void clearOperationCount() { g_operations = 0; }
+void setFlushObserver(std::function<void()> observer) { g_flushObserver = std::move(observer); }
 
 }  // namespace savestore

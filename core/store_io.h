@@ -1,6 +1,7 @@
 #pragma once
 // Every read and write of the saved game in this folder goes through here, so a test can stop the
 // process dead between any two writes and look at what reached the disk.
+#include <functional>
 #include <string>
 
 namespace savestore {
@@ -29,5 +30,7 @@ bool isKilled();
 // Writes and flushes attempted since the count was last cleared (dropped ones included).
 long operationCount();
 void clearOperationCount();
+// Called at every flush attempted, after it is counted.
+void setFlushObserver(std::function<void()> observer);
 
 }  // namespace savestore

@@ -1,4 +1,5 @@
 // The balance table: first install, a second launch, the sale, and kills in the middle of writing.
+#include <functional>
 #include <map>
 #include <set>
 
@@ -291,15 +292,23 @@ TEST_F(BalanceTableTest, ASaleRewritesTheTableAndKeepsTheRest) {
   EXPECT_EQ(snapshot(), after);
 }
 
+// Kill points that leave every distinct state on disk: none done, and just after each flush.
+std::vector<long> killPoints(const std::function<void()>& run) {
+  std::vector<long> points = {0};
+  savestore::clearOperationCount();
+  savestore::setFlushObserver([&points] { points.push_back(savestore::operationCount()); });
+  run();
+  savestore::setFlushObserver(nullptr);
+  return points;
+}
+
 TEST_F(BalanceTableTest, AKillWhileWritingTheTableLeavesItToTheNextLaunch) {
   const Snapshot reference = referenceTable("reference");
   freshStore("count");
-  savestore::clearOperationCount();
-  SetCommonValue::Create_PlayArea();
-  const long operations = savestore::operationCount();
-  ASSERT_GT(operations, 300);
+  const std::vector<long> points = killPoints([] { SetCommonValue::Create_PlayArea(); });
+  ASSERT_GT(points.size(), 100u);
 
-  for (long n = 0; n <= operations; ++n) {
+  for (long n : points) {
     SCOPED_TRACE(n);
     freshStore("kill" + std::to_string(n));
     savestore::killAfterOperations(n);
@@ -327,11 +336,9 @@ TEST_F(BalanceTableTest, AKillDuringASaleNeitherLosesNorDoublesTheHonorReceived)
     store().flush();
   };
   played("count");
-  savestore::clearOperationCount();
-  SetCommonValue::ResetAllData();
-  const long operations = savestore::operationCount();
+  const std::vector<long> points = killPoints([] { SetCommonValue::ResetAllData(); });
 
-  for (long n = 0; n <= operations; ++n) {
+  for (long n : points) {
     SCOPED_TRACE(n);
     played("kill" + std::to_string(n));
     savestore::killAfterOperations(n);

@@ -44,6 +44,7 @@ class StateTest : public ::testing::Test {
 
   void TearDown() override {
     savestore::killAfterOperations(-1);
+    savestore::setFlushObserver(nullptr);
     stage::Director::reset();
     stage::setLogSink(nullptr);
     stage::setRandomSource(nullptr);
