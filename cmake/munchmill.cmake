@@ -25,6 +25,8 @@ function(mm_finish_game_library)
   get_property(libs GLOBAL PROPERTY MM_GAME_LIBS)
   add_library(munchmill_game INTERFACE)
   if(libs)
+    # The Java part's table of natives refers back to the bridge, so it joins the group.
+    list(APPEND libs munchmill_javapart)
     list(JOIN libs "," joined)
     target_link_libraries(munchmill_game INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" munchmill_engine munchmill_javapart)
   endif()
