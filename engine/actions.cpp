@@ -198,7 +198,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 void MoveTo::update(float t) {
   if (!target_) return;
-  target_->setPosition(t >= 1 ? end_ : start_ + delta_ * t);
+  target_->setPosition(t == 1 ? end_ : start_ + delta_ * t);
 }
 MoveTo* MoveTo::clone() const { return create(duration_, end_); }
 
@@ -221,7 +221,7 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 void ScaleTo::update(float t) {
   if (!target_) return;
-  if (t >= 1) {
+  if (t == 1) {
     target_->setScaleX(endX_);
     target_->setScaleY(endY_);
   } else {
@@ -298,7 +298,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 void FadeTo::update(float t) {
   if (!target_) return;
-  if (t >= 1) {
+  if (t == 1) {
     target_->setOpacity(to_);
     return;
   }
@@ -337,7 +337,7 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
   if (!target_) return;
-  if (t >= 1) {
+  if (t == 1) {
     target_->setColor(to_);
     return;
   }
@@ -390,7 +390,7 @@ void JumpBy::startWithTarget(Node* target) {
 void JumpBy::update(float t) {
   if (!target_) return;
   const float frac = std::fmod(t * jumps_, 1.0f);
-  const float y = (t >= 1 ? 0.0f : height_ * 4 * frac * (1 - frac)) + delta_.y * t;
+  const float y = (t == 1 ? 0.0f : height_ * 4 * frac * (1 - frac)) + delta_.y * t;
   const float x = delta_.x * t;
   const Vec2 current = target_->getPosition();
   if (current != previous_) start_ += current - previous_;
@@ -415,7 +415,7 @@ void JumpTo::startWithTarget(Node* target) {
 }
 void JumpTo::update(float t) {
   if (!target_) return;
-  if (t >= 1) {
+  if (t == 1) {
     target_->setPosition(end_);
     previous_ = end_;
     return;
@@ -444,8 +444,8 @@ void BezierBy::startWithTarget(Node* target) {
 void BezierBy::update(float t) {
   if (!target_) return;
   const BezierConfig& c = config_;
-  const float x = t >= 1 ? c.endPosition.x : bezierAt(0, c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t);
-  const float y = t >= 1 ? c.endPosition.y : bezierAt(0, c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t);
+  const float x = t == 1 ? c.endPosition.x : bezierAt(0, c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t);
+  const float y = t == 1 ? c.endPosition.y : bezierAt(0, c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t);
   const Vec2 current = target_->getPosition();
   if (current != previous_) start_ += current - previous_;
   const Vec2 pos = start_ + Vec2(x, y);
@@ -475,7 +475,7 @@ void BezierTo::startWithTarget(Node* target) {
 }
 void BezierTo::update(float t) {
   if (!target_) return;
-  if (t >= 1) {
+  if (t == 1) {
     target_->setPosition(toConfig_.endPosition);
     previous_ = toConfig_.endPosition;
     return;
