@@ -1,0 +1,161 @@
+// Sequence steps of the game and the hue sprite.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/shader.h"
+#include "engine/sprite.h"
+#include "tests/ui/ui_test.h"
+#include "ui/custom_actions.h"
+
+using namespace stage;
+
+namespace {
+
+class CustomActionsTest : public ui_test::UiTest {};
+
+TEST_F(CustomActionsTest, TagAndZOrderChangesActInTheTickTheyStart) {
+  Node* parent = Node::create();
+  scene()->addChild(parent);
+  Node* n = Node::create();
+  parent->addChild(n);
+  int tagSeen = 0, zSeen = 0;
+  float globalSeen = 0;
+  double t0 = now(), at = -1;
+  n->runAction(Sequence::create(DelayTime::create(0.5f), TagChange::create(77u), ZorderLocal::create(12u),
+                                ZorderGlobal::create(40u), CallFunc::create([&] {
+                                  tagSeen = n->getTag();
+                                  zSeen = n->getLocalZOrder();
+                                  globalSeen = n->getGlobalZOrder();
+                                  at = now();
+                                })));
+  advanceTo(t0 + 0.49);
+  EXPECT_EQ(n->getTag(), -1);
+  advanceTo(t0 + 0.5);
+  EXPECT_EQ(tagSeen, 77);
+  EXPECT_EQ(zSeen, 12);
+  EXPECT_EQ(globalSeen, 40);
+  EXPECT_NEAR(at - t0, 0.5, 1e-4);
+
+  // Clones carry their values.
+  Node* other = Node::create();
+  parent->addChild(other);
+  other->runAction(TagChange::create(5u)->clone());
+  other->runAction(ZorderLocal::create(3u)->clone());
+  advance(1.0 / 60);
+  EXPECT_EQ(other->getTag(), 5);
+  EXPECT_EQ(other->getLocalZOrder(), 3);
+}
+
+TEST_F(CustomActionsTest, ImageChangeSwapsWhenItsStepEnds) {
+  Texture2D* sheet = TextureCache::getInstance()->addImage("TestSheet.png", Size(64, 64));
+  SpriteFrame* on = SpriteFrame::create(sheet, Rect(0, 0, 8, 8));
+  SpriteFrame* off = SpriteFrame::create(sheet, Rect(8, 0, 8, 8));
+  SpriteFrameCache::getInstance()->addSpriteFrame(on, "LampOn.png");
+  SpriteFrameCache::getInstance()->addSpriteFrame(off, "LampOff.png");
+
+  Sprite* lamp = Sprite::createWithSpriteFrame(off);
+  scene()->addChild(lamp);
+  double t0 = now(), nextStep = -1;
+  bool onAtNextStep = false;
+  lamp->runAction(Sequence::create(ImageChange::create("LampOn.png", 0.5f), CallFunc::create([&] {
+                                     nextStep = now();
+                                     onAtNextStep = lamp->isFrameDisplayed(on);
+                                   })));
+  advanceTo(t0 + 0.49);
+  EXPECT_TRUE(lamp->isFrameDisplayed(off));
+  advanceTo(t0 + 0.5);
+  EXPECT_TRUE(lamp->isFrameDisplayed(on));
+  EXPECT_NEAR(nextStep - t0, 0.5, 1e-4);
+  EXPECT_TRUE(onAtNextStep);
+
+  // With no delay the swap happens in the tick the step starts, and clones do the same.
+  lamp->runAction(ImageChange::create("LampOff.png")->clone());
+  advance(1.0 / 60);
+  EXPECT_TRUE(lamp->isFrameDisplayed(off));
+  SpriteFrameCache::getInstance()->removeSpriteFrameByName("LampOn.png");
+  SpriteFrameCache::getInstance()->removeSpriteFrameByName("LampOff.png");
+}
+
+TEST_F(CustomActionsTest, ImageChangePrefersTheFileOverTheCachedFrame) {
+  // A picture that exists as a file in the assets and, here, also as a cached frame.
+  const std::string name = existingPicture();
+  Texture2D* sheet = TextureCache::getInstance()->addImage("TestSheet.png", Size(64, 64));
+  SpriteFrame* frame = SpriteFrame::create(sheet, Rect(0, 0, 8, 8));
+  SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+  Sprite* target = Sprite::create();
+  scene()->addChild(target);
+  target->runAction(ImageChange::create(name));
+  advance(1.0 / 60);
+  EXPECT_FALSE(target->isFrameDisplayed(frame));
+  EXPECT_EQ(target->getPictureName(), name);
+  EXPECT_EQ(target->getTexture()->getFileName(), name);
+  SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);
+}
+
+std::array<float, 3> apply(const std::array<float, 9>& m, std::array<float, 3> c) {
+  return {m[0] * c[0] + m[1] * c[1] + m[2] * c[2], m[3] * c[0] + m[4] * c[1] + m[5] * c[2],
+          m[6] * c[0] + m[7] * c[1] + m[8] * c[2]};
+}
+
+TEST_F(CustomActionsTest, HueMatrixTurnsAroundTheGreyAxis) {
+  const std::array<float, 9> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (float h : {0.0f, 2 * kPi}) {
+    SCOPED_TRACE(h);
+    std::array<float, 9> m = SpriteWithHue::hueMatrix(h);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], identity[i], 2e-6);
+  }
+  for (float h : {0.2f, 1.0f, 3.14159f, 6.2f}) {
+    SCOPED_TRACE(h);
+    std::array<float, 9> m = SpriteWithHue::hueMatrix(h);
+    for (float g : {0.0f, 0.5f, 1.0f}) {
+      auto out = apply(m, {g, g, g});
+      for (float v : out) EXPECT_NEAR(v, g, 1e-5);
+    }
+    // A pure colour is turned, not kept.
+    auto red = apply(m, {1, 0, 0});
+    EXPECT_GT(std::fabs(red[0] - 1) + std::fabs(red[1]) + std::fabs(red[2]), 0.05f);
+  }
+  // Half a turn sends red onto its opposite around the grey axis: (1/3, 1/3, 1/3) + ((1/3, 1/3, 1/3) - red).
+  auto turned = apply(SpriteWithHue::hueMatrix(kPi), {1, 0, 0});
+  EXPECT_NEAR(turned[0], -1.0f / 3, 1e-5);
+  EXPECT_NEAR(turned[1], 2.0f / 3, 1e-5);
+  EXPECT_NEAR(turned[2], 2.0f / 3, 1e-5);
+}
+
+TEST_F(CustomActionsTest, HueSpriteHandsTheMatrixToItsProgram) {
+  Texture2D* sheet = TextureCache::getInstance()->addImage("TestSheet.png", Size(64, 64));
+  SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 8, 8)), "Light.png");
+  SpriteWithHue* light = SpriteWithHue::createWithSpriteFrameName("Light.png");
+  SpriteWithHue* second = SpriteWithHue::create("Light2.png");
+  EXPECT_EQ(light->getHue(), 0);
+  ShaderProgram* program = ProgramCache::getInstance()->getProgram("hue_program");
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(program->usesStandardVertex());
+  ASSERT_NE(light->getProgramState(), nullptr);
+  EXPECT_EQ(light->getProgramState()->getProgram(), program);
+  EXPECT_EQ(second->getProgramState()->getProgram(), program);  // made once, shared
+
+  auto u = light->getProgramState()->getUniformMat3("u_hue");
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(u[i], (i % 4 == 0) ? 1 : 0, 1e-6);
+  EXPECT_EQ(light->getProgramState()->getUniformFloat("u_alpha"), 1);
+
+  light->setHue(1.5f);
+  auto expected = SpriteWithHue::hueMatrix(1.5f);
+  u = light->getProgramState()->getUniformMat3("u_hue");
+  for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(u[i], expected[i]);
+
+  light->setOpacity(128);
+  u = light->getProgramState()->getUniformMat3("u_hue");
+  float a = 128.0f / 255.0f;
+  for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(u[i], expected[i] * a);
+  EXPECT_FLOAT_EQ(light->getProgramState()->getUniformFloat("u_alpha"), a);
+  EXPECT_FLOAT_EQ(light->getHue(), 1.5f);
+  SpriteFrameCache::getInstance()->removeSpriteFrameByName("Light.png");
+}
+
+}  // namespace
