@@ -340,10 +340,11 @@ class BezierTo : public BezierBy {
 // --- composition --------------------------------------------------------------------------------
 class Sequence : public ActionInterval {
  public:
+  // Null members are skipped, so a trailing nullptr is harmless.
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
   template <class... A>
-  static Sequence* create(FiniteTimeAction* first, A*... rest) {
-    return create(std::vector<FiniteTimeAction*>{first, rest...});
+  static Sequence* create(FiniteTimeAction* first, A... rest) {
+    return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
   }
   ~Sequence() override;
   void startWithTarget(Node* target) override;
@@ -370,8 +371,8 @@ class Spawn : public ActionInterval {
  public:
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
   template <class... A>
-  static Spawn* create(FiniteTimeAction* first, A*... rest) {
-    return create(std::vector<FiniteTimeAction*>{first, rest...});
+  static Spawn* create(FiniteTimeAction* first, A... rest) {
+    return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
   }
   ~Spawn() override;
   void startWithTarget(Node* target) override;
