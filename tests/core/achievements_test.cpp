@@ -33,7 +33,7 @@ TEST_F(AchievementTest, CounterEventsStoreTheirRows) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    stage::Settings::setPath(dir_ + "/rows" + std::to_string(n++) + ".db");
+    freshStore("rows" + std::to_string(n++));
     c.events();
     for (const auto& [row, progress] : c.rows) EXPECT_FLOAT_EQ(getAchivementProgress(row), progress) << "row " << row;
   }
@@ -159,7 +159,7 @@ TEST_F(MissionTest, FirstInstallMissionEarnsCoins) {
   EXPECT_EQ(GetMissionTextDesc(), "Earn 110.0K Coins");
   for (int k = 0; k <= 5; ++k) EXPECT_EQ(getMissionProgress(k), 0) << k;
   EXPECT_EQ(getMissionProgress(6), 40);
-  EXPECT_EQ(random_->drawsMade(), 2u);
+  EXPECT_EQ(random().drawsMade(), 2u);
   store().reopenFromDisk();
   EXPECT_EQ(GetMissionTextDesc(), "Earn 110.0K Coins");
 }
@@ -240,7 +240,7 @@ TEST_F(MissionTest, ADrawOfTheCurrentKindDrawsAgain) {
   EXPECT_EQ(getMissionCurrent(), 5);
   EXPECT_EQ(getCurrentMissionTarget(), 3);
   EXPECT_EQ(store().getDoubleForKey("MissionPrizeAmount"), 10000);
-  EXPECT_EQ(random_->drawsMade(), 4u);
+  EXPECT_EQ(random().drawsMade(), 4u);
   EXPECT_EQ(getMissionProgress(6), 40);
 }
 

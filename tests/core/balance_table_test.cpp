@@ -26,12 +26,6 @@ class BalanceTableTest : public state_test::StateTest {
     return s;
   }
 
-  // A store file of its own, as another install would have.
-  void freshStore(const std::string& name) {
-    stage::Settings::setPath(dir_ + "/" + name + ".db");
-    savestore::killAfterOperations(-1);
-  }
-
   // The table a clean first install writes with the current script.
   Snapshot referenceTable(const std::string& name) {
     freshStore(name);
@@ -42,9 +36,11 @@ class BalanceTableTest : public state_test::StateTest {
 
 TEST_F(BalanceTableTest, FirstInstallWritesTheTable) {
   script({0});
-  SetCommonValue::Create_PlayArea();
+  EXPECT_FALSE(store().getBoolForKey("isFistTimeSetAllValue"));
+  stage::Ref<SetCommonValue> holder(SetCommonValue::create());
+  ASSERT_TRUE(holder);
   EXPECT_TRUE(store().getBoolForKey("isFistTimeSetAllValue"));
-  EXPECT_EQ(random_->drawsMade(), 18u);
+  EXPECT_EQ(random().drawsMade(), 18u);
 
   const float growth[10] = {1.07f, 1.15f, 1.14f, 1.13f, 1.12f, 1.11f, 1.10f, 1.09f, 1.08f, 1.07f};
   const double shutter[10] = {0, 65, 725, 8650, 103680, 1244160, 14929920, 179159040, 2156570000, 25799050000};
@@ -180,7 +176,6 @@ TEST_F(BalanceTableTest, RewardsScaleByTheProfitFactorOfAtLeastOne) {
 }
 
 TEST_F(BalanceTableTest, CreateSetsUpAnInertLayerAndASecondCreateWritesNothing) {
-  stage::Director::getInstance()->setFrameSize(stage::Size(640, 1136));
   javapart::JavaRegistry::instance().clearCalls();
   stage::EventDispatcher* events = stage::Director::getInstance()->getEventDispatcher();
   const size_t listeners = events->getListenerCount();

@@ -48,14 +48,15 @@ class TimeStampTest : public state_test::StateTest {
  protected:
   void check(const Span& c) {
     SCOPED_TRACE(c.what);
-    clock_->set(c.stamped);
+    clock().set(c.stamped);
     SaveTimeForBooster(FULLSCREENADNO);
-    clock_->set(c.read);
+    clock().set(c.read);
     EXPECT_EQ(getSavedTimeINTotalSecForBooster(FULLSCREENADNO), c.elapsed);
   }
 };
 
 TEST_F(TimeStampTest, ElapsedSecondsInUtc) {
+  ZoneGuard utcZone("UTC");
   const Span cases[] = {
       {"same day", utc(2027, 5, 3, 10, 0, 0), utc(2027, 5, 3, 10, 2, 1), 121},
       {"read at the stamp", utc(2027, 5, 3, 10, 0, 0), utc(2027, 5, 3, 10, 0, 0), 0},
@@ -85,6 +86,7 @@ TEST_F(TimeStampTest, ElapsedSecondsAcrossDaylightSavingChanges) {
 }
 
 TEST_F(TimeStampTest, NeverStampedReadsAsLastDayOfLastYearAtMidnight) {
+  ZoneGuard utcZone("UTC");
   const struct {
     std::time_t now;
     double elapsed;
@@ -94,13 +96,14 @@ TEST_F(TimeStampTest, NeverStampedReadsAsLastDayOfLastYearAtMidnight) {
       {utc(2027, 6, 1, 0, 0, 0), double(utc(2027, 6, 1, 0, 0, 0) - utc(2026, 12, 31, 0, 0, 0))},
   };
   for (const auto& c : cases) {
-    clock_->set(c.now);
+    clock().set(c.now);
     EXPECT_EQ(getSavedTimeINTotalSecForBooster(ATMVIDEONO), c.elapsed);
   }
 }
 
 TEST_F(TimeStampTest, StampWritesItsFlagAndFiveLocalFieldsOfItsIdOnly) {
-  clock_->set(utc(2027, 3, 14, 15, 9, 26));
+  ZoneGuard utcZone("UTC");
+  clock().set(utc(2027, 3, 14, 15, 9, 26));
   const uint64_t before = flushes();
   SaveTimeForBooster(FULLSCREENADNO);
   EXPECT_EQ(flushes() - before, 2u);
@@ -121,11 +124,11 @@ TEST_F(TimeStampTest, StampWritesItsFlagAndFiveLocalFieldsOfItsIdOnly) {
 
 
 TEST_F(TimeStampTest, TimersDoNotShareStamps) {
-  clock_->set(utc(2027, 5, 3, 10, 0, 0));
+  clock().set(utc(2027, 5, 3, 10, 0, 0));
   SaveTimeForBooster(SPINWHEELNO);
-  clock_->advance(100);
+  clock().advance(100);
   SaveTimeForBooster(ATMVIDEONO);
-  clock_->advance(50);
+  clock().advance(50);
   EXPECT_EQ(getSavedTimeINTotalSecForBooster(SPINWHEELNO), 150);
   EXPECT_EQ(getSavedTimeINTotalSecForBooster(ATMVIDEONO), 50);
   EXPECT_FALSE(store().getBoolForKey("isTimerShow_99"));
