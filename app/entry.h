@@ -26,5 +26,7 @@ struct LaunchOptions {
 };
 
 // The platform's start-up: the start hook, the installation settings, the GL context attributes,
-// then the launch hook. Returns the launch hook's result.
+// then the launch hook. Returns the launch hook's result. The window's frame size must be on the
+// director before (Director::setFrameSize); afterwards the caller ticks the director and calls the
+// delegate's background and foreground hooks when the window leaves and comes back.
 bool launchGame(const LaunchOptions& options);

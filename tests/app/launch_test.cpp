@@ -56,6 +56,9 @@ TEST_F(LaunchTest, ANewInstallEndsWithTheWholeFirstState) {
   expectFreshInstall(store());
   EXPECT_TRUE(isHintPlayareaRunning);
   EXPECT_EQ(I5_Width, 44);
+  ASSERT_NE(towerPositions, nullptr);
+  EXPECT_EQ(towerPositions->count("LanguageCount"), 1u);
+  EXPECT_EQ(frameCache, stage::SpriteFrameCache::getInstance());
   // All of it is on disk.
   store()->reopenFromDisk();
   expectFreshInstall(store());
