@@ -1,0 +1,568 @@
+#include "engine/render_raster.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+#include "engine/files.h"
+#include "engine/label.h"
+#include "engine/seams.h"
+
+namespace stage {
+
+// --- images -------------------------------------------------------------------------------------
+
+Image::Image(int w, int h, Color4B fillColor) : width(std::max(0, w)), height(std::max(0, h)) {
+  pixels.resize(static_cast<size_t>(width) * height * 4);
+  fill(fillColor);
+}
+
+Color4B Image::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color4B(0, 0, 0, 0);
+  const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Image::set(int x, int y, Color4B c) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = c.a;
+}
+
+void Image::fill(Color4B c) {
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    pixels[i] = c.r;
+    pixels[i + 1] = c.g;
+    pixels[i + 2] = c.b;
+    pixels[i + 3] = c.a;
+  }
+}
+
+bool writePng(const Image& image, const std::string& path, std::string* error) {
+  if (image.empty()) {
+    if (error) *error = path + ": empty image";
+    return false;
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+    if (error) *error = path + ": " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  return true;
+}
+
+bool readPng(const std::string& path, Image& out, std::string* error) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    if (error) *error = path + ": " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  Image img;
+  img.width = static_cast<int>(png.width);
+  img.height = static_cast<int>(png.height);
+  img.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, img.pixels.data(), 0, nullptr)) {
+    if (error) *error = path + ": " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  out = std::move(img);
+  return true;
+}
+
+ImageDiff compareImages(const Image& a, const Image& b, int tolerance) {
+  ImageDiff d;
+  d.sameSize = a.width == b.width && a.height == b.height;
+  if (!d.sameSize) return d;
+  for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
+    int worst = 0;
+    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])));
+    d.largest = std::max(d.largest, worst);
+    if (worst > tolerance) ++d.differing;
+  }
+  return d;
+}
+
+Color4B placeholderColor(const std::string& name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  float hue = static_cast<float>(h % 360);
+  float s = 0.35f + static_cast<float>((h >> 9) % 30) / 100.0f;
+  float v = 0.72f + static_cast<float>((h >> 17) % 22) / 100.0f;
+  float c = v * s;
+  float x = c * (1 - std::fabs(std::fmod(hue / 60.0f, 2.0f) - 1));
+  float m = v - c;
+  float r = 0, g = 0, b = 0;
+  int sector = static_cast<int>(hue / 60.0f);
+  switch (sector) {
+    case 0: r = c; g = x; break;
+    case 1: r = x; g = c; break;
+    case 2: g = c; b = x; break;
+    case 3: g = x; b = c; break;
+    case 4: r = x; b = c; break;
+    default: r = c; b = x; break;
+  }
+  auto byte = [&](float f) { return static_cast<uint8_t>(std::lround((f + m) * 255)); };
+  return Color4B(byte(r), byte(g), byte(b), 255);
+}
+
+namespace raster {
+
+// --- clipping -----------------------------------------------------------------------------------
+
+void addClip(ClipState& state, const AffineTransform& localToPixel, const Rect& box, bool inverted) {
+  bool axisAligned = std::fabs(localToPixel.b) < 1e-6f && std::fabs(localToPixel.c) < 1e-6f;
+  if (!inverted && axisAligned) {
+    Rect r = localToPixel.applyToRect(box);
+    // Pixels whose centre lies inside.
+    int x0 = static_cast<int>(std::ceil(r.getMinX() - 0.5f));
+    int x1 = static_cast<int>(std::ceil(r.getMaxX() - 0.5f));
+    int y0 = static_cast<int>(std::ceil(r.getMinY() - 0.5f));
+    int y1 = static_cast<int>(std::ceil(r.getMaxY() - 0.5f));
+    state.x0 = std::max(state.x0, x0);
+    state.y0 = std::max(state.y0, y0);
+    state.x1 = std::min(state.x1, x1);
+    state.y1 = std::min(state.y1, y1);
+    return;
+  }
+  if (!inverted) {
+    Rect r = localToPixel.applyToRect(box);
+    state.x0 = std::max(state.x0, static_cast<int>(std::floor(r.getMinX())));
+    state.y0 = std::max(state.y0, static_cast<int>(std::floor(r.getMinY())));
+    state.x1 = std::min(state.x1, static_cast<int>(std::ceil(r.getMaxX())));
+    state.y1 = std::min(state.y1, static_cast<int>(std::ceil(r.getMaxY())));
+  }
+  float det = localToPixel.a * localToPixel.d - localToPixel.b * localToPixel.c;
+  if (std::fabs(det) < 1e-12f) {
+    // A collapsed clip shows nothing (or, inverted, everything).
+    if (!inverted) state.x1 = state.x0;
+    return;
+  }
+  state.clips.push_back(Clip{localToPixel.inverse(), box, inverted});
+}
+
+namespace {
+
+bool clipsPass(const ClipState& clip, float cx, float cy) {
+  for (const Clip& c : clip.clips) {
+    Vec2 p = c.pixelToLocal.apply(Vec2(cx, cy));
+    bool inside = p.x >= c.box.getMinX() && p.x < c.box.getMaxX() && p.y >= c.box.getMinY() &&
+                  p.y < c.box.getMaxY();
+    if (inside == c.inverted) return false;
+  }
+  return true;
+}
+
+bool maskPass(const Mask& m, float u, float v) {
+  switch (m.kind) {
+    case Mask::Kind::None: return true;
+    case Mask::Kind::Rect:
+      return u >= m.rect.getMinX() && u < m.rect.getMaxX() && v >= m.rect.getMinY() && v < m.rect.getMaxY();
+    case Mask::Kind::Disc: {
+      float dx = u - m.centre.x, dy = v - m.centre.y;
+      return dx * dx + dy * dy <= m.radius * m.radius;
+    }
+    case Mask::Kind::Radial: {
+      if (m.sweep >= 360 || m.sweep <= -360) return true;
+      if (m.sweep == 0) return false;
+      float dx = u - m.centre.x, dy = v - m.centre.y;
+      // Degrees clockwise from twelve o'clock, 0..360.
+      float a = radiansToDegrees(std::atan2(dx, dy));
+      if (a < 0) a += 360;
+      if (m.sweep > 0) return a <= m.sweep;
+      float ccw = a == 0 ? 0 : 360 - a;
+      return ccw <= -m.sweep;
+    }
+  }
+  return true;
+}
+
+// Narrows [lo, hi] to the x where mn <= a x + b < mx.
+void narrow(double a, double b, double mn, double mx, double& lo, double& hi) {
+  if (std::fabs(a) < 1e-12) {
+    if (!(b >= mn && b < mx)) {
+      lo = 1;
+      hi = 0;
+    }
+    return;
+  }
+  double t1 = (mn - b) / a, t2 = (mx - b) / a;
+  lo = std::max(lo, std::min(t1, t2));
+  hi = std::min(hi, std::max(t1, t2));
+}
+
+inline void blendStraight(uint8_t* d, int r, int g, int b, int a) {
+  if (a <= 0) return;
+  if (a >= 255) {
+    d[0] = static_cast<uint8_t>(r);
+    d[1] = static_cast<uint8_t>(g);
+    d[2] = static_cast<uint8_t>(b);
+    d[3] = 255;
+    return;
+  }
+  int ia = 255 - a;
+  d[0] = static_cast<uint8_t>((r * a + d[0] * ia + 127) / 255);
+  d[1] = static_cast<uint8_t>((g * a + d[1] * ia + 127) / 255);
+  d[2] = static_cast<uint8_t>((b * a + d[2] * ia + 127) / 255);
+  d[3] = static_cast<uint8_t>(a + (d[3] * ia + 127) / 255);
+}
+
+inline void blendPremultiplied(uint8_t* d, float r, float g, float b, float a) {
+  float ia = 1 - a / 255.0f;
+  auto mix = [&](float s, uint8_t dst) {
+    float v = s + dst * ia;
+    return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+  };
+  d[0] = mix(r, d[0]);
+  d[1] = mix(g, d[1]);
+  d[2] = mix(b, d[2]);
+  d[3] = mix(a, d[3]);
+}
+
+}  // namespace
+
+float transformScale(const AffineTransform& t) {
+  float sx = std::sqrt(t.a * t.a + t.b * t.b);
+  float sy = std::sqrt(t.c * t.c + t.d * t.d);
+  return std::max(sx, sy);
+}
+
+size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
+               const ClipState& clip, const Mask& mask) {
+  if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return 0;
+  float det = nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c;
+  if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return 0;
+  const AffineTransform p2n = nodeToPixel.inverse();
+  const AffineTransform p2t = paint.nodeToTexel.concat(p2n);
+  const Rect pb = nodeToPixel.applyToRect(box);
+  if (!std::isfinite(pb.getMinX()) || !std::isfinite(pb.getMaxX()) || !std::isfinite(pb.getMinY()) ||
+      !std::isfinite(pb.getMaxY()))
+    return 0;
+
+  int x0 = std::max({clip.x0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinX())))});
+  int x1 = std::min({clip.x1, frame.width, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxX())))});
+  int y0 = std::max({clip.y0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
+  int y1 = std::min({clip.y1, frame.height, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
+  if (x0 >= x1 || y0 >= y1) return 0;
+
+  const float minU = box.getMinX(), maxU = box.getMaxX(), minV = box.getMinY(), maxV = box.getMaxY();
+  const bool perPixelClip = !clip.clips.empty();
+  const bool masked = mask.kind != Mask::Kind::None;
+  const Image* img = paint.image && !paint.image->empty() ? paint.image : nullptr;
+  const uint8_t* cov = paint.coverage && paint.coverageWidth > 0 && paint.coverageHeight > 0 ? paint.coverage : nullptr;
+  const int cr = paint.color.r, cg = paint.color.g, cb = paint.color.b, ca = paint.color.a;
+  if (ca == 0 && !paint.matrix) return 0;
+  const int tw = img ? img->width : paint.coverageWidth, th = img ? img->height : paint.coverageHeight;
+
+  size_t written = 0;
+  for (int y = y0; y < y1; ++y) {
+    const float cy = y + 0.5f;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    narrow(p2n.a, double(p2n.c) * cy + p2n.tx, minU, maxU, lo, hi);
+    narrow(p2n.b, double(p2n.d) * cy + p2n.ty, minV, maxV, lo, hi);
+    if (!(lo <= hi)) continue;
+    int xs = std::max(x0, static_cast<int>(std::max(-1e9, std::floor(lo - 0.5))));
+    int xe = std::min(x1, static_cast<int>(std::min(1e9, std::ceil(hi - 0.5) + 1)));
+    uint8_t* row = &frame.pixels[(static_cast<size_t>(y) * frame.width) * 4];
+    for (int x = xs; x < xe; ++x) {
+      const float cx = x + 0.5f;
+      const float u = p2n.a * cx + p2n.c * cy + p2n.tx;
+      const float v = p2n.b * cx + p2n.d * cy + p2n.ty;
+      if (u < minU || u >= maxU || v < minV || v >= maxV) continue;
+      if (masked && !maskPass(mask, u, v)) continue;
+      if (perPixelClip && !clipsPass(clip, cx, cy)) continue;
+      uint8_t* d = row + static_cast<size_t>(x) * 4;
+      if (img || cov) {
+        int tx = static_cast<int>(std::floor(p2t.a * cx + p2t.c * cy + p2t.tx));
+        int ty = static_cast<int>(std::floor(p2t.b * cx + p2t.d * cy + p2t.ty));
+        tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
+        ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
+        if (cov) {
+          int c = cov[static_cast<size_t>(ty) * tw + tx];
+          if (c == 0) continue;
+          blendStraight(d, cr, cg, cb, (c * ca + 127) / 255);
+        } else {
+          const uint8_t* t = &img->pixels[(static_cast<size_t>(ty) * tw + tx) * 4];
+          if (t[3] == 0) continue;
+          if (paint.matrix) {
+            const auto& m = paint.matrix->m;
+            float a = t[3] / 255.0f;
+            float r = t[0] * a, g = t[1] * a, b = t[2] * a;
+            float outA = t[3] * paint.matrix->alphaScale;
+            blendPremultiplied(d, m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b,
+                               m[6] * r + m[7] * g + m[8] * b, std::min(255.0f, std::max(0.0f, outA)));
+          } else {
+            blendStraight(d, (t[0] * cr + 127) / 255, (t[1] * cg + 127) / 255, (t[2] * cb + 127) / 255,
+                          (t[3] * ca + 127) / 255);
+          }
+        }
+      } else {
+        blendStraight(d, cr, cg, cb, ca);
+      }
+      ++written;
+    }
+  }
+  return written;
+}
+
+// --- glyphs -------------------------------------------------------------------------------------
+
+struct GlyphCache::Impl {
+  FT_Library lib = nullptr;
+  std::map<std::string, FT_Face> faces;
+  std::map<std::tuple<FT_Face, int, uint32_t, int, int>, GlyphBitmap> glyphs;
+  std::map<std::tuple<FT_Face, int, uint32_t>, float> advances;
+  std::set<std::string> failed;
+  GlyphBitmap none;
+
+  Impl() {
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    none.found = false;
+  }
+  ~Impl() {
+    for (auto& f : faces) FT_Done_Face(f.second);
+    if (lib) FT_Done_FreeType(lib);
+  }
+  FT_Face face(const std::string& file) {
+    auto it = faces.find(file);
+    if (it != faces.end()) return it->second;
+    if (!lib || failed.count(file)) return nullptr;
+    FT_Face f = nullptr;
+    if (FT_New_Face(lib, file.c_str(), 0, &f) != 0) {
+      failed.insert(file);
+      logTagged(LogLevel::Warn, "render", "cannot open font %s", file.c_str());
+      return nullptr;
+    }
+    faces[file] = f;
+    return f;
+  }
+  static int quantize(float px) { return static_cast<int>(std::lround(std::max(0.0f, px) * 64)); }
+  bool setSize(FT_Face f, int size26) {
+    return FT_Set_Char_Size(f, 0, std::max(1, size26), 72, 72) == 0;
+  }
+};
+
+GlyphCache::GlyphCache() : impl_(new Impl) {}
+GlyphCache::~GlyphCache() = default;
+
+void GlyphCache::clear() {
+  impl_->glyphs.clear();
+  impl_->advances.clear();
+}
+
+const GlyphBitmap& GlyphCache::glyph(const std::string& fontFile, float pixelSize, uint32_t cp,
+                                     float strokePx, float boldPx) {
+  FT_Face f = impl_->face(fontFile);
+  if (!f) return impl_->none;
+  const int size26 = Impl::quantize(pixelSize);
+  const int stroke26 = Impl::quantize(strokePx);
+  const int bold26 = Impl::quantize(boldPx);
+  auto key = std::make_tuple(f, size26, cp, stroke26, bold26);
+  auto it = impl_->glyphs.find(key);
+  if (it != impl_->glyphs.end()) return it->second;
+  // Labels that keep changing size would grow this without end.
+  if (impl_->glyphs.size() > 40000) impl_->glyphs.clear();
+
+  GlyphBitmap& out = impl_->glyphs[key];
+  FT_UInt index = FT_Get_Char_Index(f, cp);
+  if (index == 0) {
+    out.found = false;
+    return out;
+  }
+  if (!impl_->setSize(f, size26) || FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+    return out;
+  FT_Glyph g = nullptr;
+  if (FT_Get_Glyph(f->glyph, &g) != 0) return out;
+  if (g->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(g)->outline;
+    if (bold26 > 0) FT_Outline_Embolden(outline, bold26 * 2);
+    if (stroke26 > 0) {
+      FT_Stroker stroker = nullptr;
+      if (FT_Stroker_New(impl_->lib, &stroker) == 0) {
+        FT_Stroker_Set(stroker, stroke26, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Glyph_StrokeBorder(&g, stroker, 0, 1);
+        FT_Stroker_Done(stroker);
+      }
+    }
+  }
+  if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+    FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(g);
+    const FT_Bitmap& bm = bg->bitmap;
+    out.width = static_cast<int>(bm.width);
+    out.height = static_cast<int>(bm.rows);
+    out.left = bg->left;
+    out.top = bg->top;
+    out.coverage.resize(static_cast<size_t>(out.width) * out.height);
+    int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
+    for (int r = 0; r < out.height; ++r) {
+      const unsigned char* src = bm.buffer + static_cast<size_t>(r) * pitch;
+      std::memcpy(&out.coverage[static_cast<size_t>(r) * out.width], src, static_cast<size_t>(out.width));
+    }
+  }
+  FT_Done_Glyph(g);
+  return out;
+}
+
+float GlyphCache::advance(const std::string& fontFile, float pixelSize, uint32_t cp) {
+  FT_Face f = impl_->face(fontFile);
+  if (!f) return pixelSize * 0.5f;
+  const int size26 = Impl::quantize(pixelSize);
+  auto key = std::make_tuple(f, size26, cp);
+  auto it = impl_->advances.find(key);
+  if (it != impl_->advances.end()) return it->second;
+  float adv = pixelSize * 0.5f;
+  FT_UInt index = FT_Get_Char_Index(f, cp);
+  if (impl_->setSize(f, size26) && FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
+    adv = static_cast<float>(f->glyph->advance.x) / 64.0f;
+  impl_->advances[key] = adv;
+  return adv;
+}
+
+float GlyphCache::ascender(const std::string& fontFile, float pixelSize) {
+  FT_Face f = impl_->face(fontFile);
+  if (!f || f->units_per_EM == 0) return pixelSize * 0.8f;
+  return pixelSize * static_cast<float>(f->ascender) / static_cast<float>(f->units_per_EM);
+}
+
+const std::string& plainFontFile() {
+  static const std::string file = [] {
+    const char* bundled = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (FILE* f = std::fopen(bundled, "rb")) {
+      std::fclose(f);
+      return std::string(bundled);
+    }
+    return resolveFontFile("DejaVuSans.ttf", true);
+  }();
+  return file;
+}
+
+std::u32string decodeUtf8(const std::string& s) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0;
+    int extra = 0;
+    if (c < 0x80) { cp = c; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+    else { out.push_back(0xFFFD); ++i; continue; }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+// --- pictures -----------------------------------------------------------------------------------
+
+const Image* PictureCache::file(const std::string& fullPath) {
+  auto it = files_.find(fullPath);
+  if (it != files_.end()) return it->second.get();
+  auto img = std::make_unique<Image>();
+  std::string error;
+  if (!readPng(fullPath, *img, &error)) {
+    logTagged(LogLevel::Warn, "render", "cannot decode %s", error.c_str());
+    img.reset();
+  }
+  const Image* result = img.get();
+  files_[fullPath] = std::move(img);
+  return result;
+}
+
+const Image* PictureCache::placeholder(const std::string& name, int w, int h, GlyphCache& glyphs) {
+  w = std::max(1, std::min(w, 2048));
+  h = std::max(1, std::min(h, 2048));
+  auto key = std::make_tuple(name, w, h);
+  auto it = placeholders_.find(key);
+  if (it != placeholders_.end()) return it->second.get();
+  if (placeholders_.size() > 4000) placeholders_.clear();
+
+  Color4B base = placeholderColor(name);
+  auto img = std::make_unique<Image>(w, h, base);
+  Color4B border(static_cast<uint8_t>(base.r * 0.55f), static_cast<uint8_t>(base.g * 0.55f),
+                 static_cast<uint8_t>(base.b * 0.55f), 255);
+  int bw = std::min(w, h) >= 48 ? 2 : 1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x < bw || y < bw || x >= w - bw || y >= h - bw) img->set(x, y, border);
+
+  // The name, or the name without its extension, in small text where it fits.
+  const std::string& font = plainFontFile();
+  const float px = 10;
+  std::string shown = name;
+  auto slash = shown.find_last_of('/');
+  if (slash != std::string::npos) shown = shown.substr(slash + 1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::u32string text = decodeUtf8(shown);
+    float width = 0;
+    for (char32_t cp : text) width += glyphs.advance(font, px, cp);
+    if (width <= w - 2 * bw - 2 && px + 2 <= h - 2 * bw) {
+      float lum = 0.3f * base.r + 0.59f * base.g + 0.11f * base.b;
+      Color4B ink = lum > 140 ? Color4B(30, 30, 30, 255) : Color4B(250, 250, 250, 255);
+      float pen = (w - width) / 2;
+      float baseline = h / 2.0f + px * 0.35f;  // rows from the top
+      for (char32_t cp : text) {
+        const GlyphBitmap& g = glyphs.glyph(font, px, cp);
+        int gx = static_cast<int>(std::floor(pen)) + g.left;
+        int gy = static_cast<int>(std::floor(baseline)) - g.top;
+        for (int r = 0; r < g.height; ++r)
+          for (int c = 0; c < g.width; ++c) {
+            int a = g.coverage[static_cast<size_t>(r) * g.width + c];
+            int x = gx + c, y = gy + r;
+            if (a == 0 || x < bw || y < bw || x >= w - bw || y >= h - bw) continue;
+            uint8_t* d = &img->pixels[(static_cast<size_t>(y) * w + x) * 4];
+            blendStraight(d, ink.r, ink.g, ink.b, a);
+          }
+        pen += glyphs.advance(font, px, cp);
+      }
+      break;
+    }
+    auto dot = shown.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) break;
+    shown = shown.substr(0, dot);
+  }
+  const Image* result = img.get();
+  placeholders_[key] = std::move(img);
+  return result;
+}
+
+void PictureCache::clear() {
+  files_.clear();
+  placeholders_.clear();
+}
+
+}  // namespace raster
+}  // namespace stage

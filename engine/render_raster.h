@@ -1,0 +1,118 @@
+#pragma once
+// The renderer's inner parts: filling transformed boxes with a picture, a colour or glyph coverage,
+// clip regions, and the glyph and picture caches. Used only by the render*.cpp files.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base.h"
+#include "engine/render.h"
+
+namespace stage {
+namespace raster {
+
+// A box of some node space that limits drawing: pixels whose centre maps into it (or, inverted,
+// outside it) are drawn.
+struct Clip {
+  AffineTransform pixelToLocal;
+  Rect box;
+  bool inverted = false;
+};
+
+// The clips in force for a draw, with the pixel rectangle that bounds the drawable area.
+struct ClipState {
+  std::vector<Clip> clips;    // only those that need a per-pixel test
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // scissor, x1/y1 exclusive
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+// Adds a clip to a state; axis-aligned, non-inverted clips only narrow the scissor.
+void addClip(ClipState& state, const AffineTransform& localToPixel, const Rect& box, bool inverted);
+
+// Optional shape inside the box (node space).
+struct Mask {
+  enum class Kind { None, Rect, Radial, Disc } kind = Kind::None;
+  Rect rect;      // Rect: the shown part
+  Vec2 centre;    // Radial, Disc
+  float sweep = 0;   // Radial: degrees clockwise from twelve o'clock (negative: counter-clockwise)
+  float radius = 0;  // Disc
+};
+
+// The colour transform of a shader program state: rgb' = m x (rgb x a), alpha' = a x alphaScale,
+// the result premultiplied.
+struct ColorMatrix {
+  std::array<float, 9> m{};  // rows
+  float alphaScale = 1;
+};
+
+// What fills the box.
+struct Paint {
+  // A picture: texel = floor(nodeToTexel(u, v)), clamped to the image.
+  const Image* image = nullptr;
+  AffineTransform nodeToTexel;
+  // A coverage bitmap (glyphs): one byte per texel; colour gives the colour.
+  const uint8_t* coverage = nullptr;
+  int coverageWidth = 0, coverageHeight = 0;
+  // Multiplies the texel (or is the colour when there is neither picture nor coverage).
+  Color4B color{255, 255, 255, 255};
+  const ColorMatrix* matrix = nullptr;
+};
+
+// Fills the part of box (node space) that nodeToPixel maps onto the frame. Returns pixels written.
+size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
+               const ClipState& clip, const Mask& mask = Mask());
+
+// Axis lengths of a transform's linear part: how many pixels one node unit covers.
+float transformScale(const AffineTransform& t);
+
+// --- glyphs -------------------------------------------------------------------------------------
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  int left = 0, top = 0;  // pixel offset of the bitmap's top-left from the pen, y up
+  std::vector<uint8_t> coverage;
+  bool found = true;
+};
+
+class GlyphCache {
+ public:
+  GlyphCache();
+  ~GlyphCache();
+  // The glyph rendered at pixelSize; strokePx > 0 gives the outline of that radius around it, and
+  // bold widens it by boldPx on each side.
+  const GlyphBitmap& glyph(const std::string& fontFile, float pixelSize, uint32_t codepoint,
+                           float strokePx = 0, float boldPx = 0);
+  // Advance of a codepoint in pixels.
+  float advance(const std::string& fontFile, float pixelSize, uint32_t codepoint);
+  float ascender(const std::string& fontFile, float pixelSize);
+  void clear();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The font used for the renderer's own small texts (placeholder names, skeleton boxes).
+const std::string& plainFontFile();
+// UTF-8 to code points (malformed bytes read as U+FFFD).
+std::u32string decodeUtf8(const std::string& s);
+
+// --- pictures -----------------------------------------------------------------------------------
+class PictureCache {
+ public:
+  // The decoded PNG at a full path; null when it cannot be decoded (logged once).
+  const Image* file(const std::string& fullPath);
+  // A placeholder of w x h texels: the name's colour, a darker border and the name where it fits.
+  const Image* placeholder(const std::string& name, int w, int h, GlyphCache& glyphs);
+  void clear();
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<Image>> files_;
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<Image>> placeholders_;
+};
+
+}  // namespace raster
+}  // namespace stage

@@ -1,0 +1,110 @@
+#include "host/options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace host {
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  out = Options();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--script") {
+      if (!value(out.script)) return false;
+    } else if (a == "--window") {
+      out.window = true;
+    } else if (a == "--realtime") {
+      out.realtime = true;
+    } else if (a == "--save") {
+      if (!value(out.saveDir)) return false;
+    } else if (a == "--assets") {
+      if (!value(out.assets)) return false;
+    } else if (a == "--config") {
+      if (!value(out.config)) return false;
+    } else if (a == "--seconds") {
+      std::string n;
+      if (!value(n)) return false;
+      char* end = nullptr;
+      double v = std::strtod(n.c_str(), &end);
+      if (end != n.c_str() + n.size() || !std::isfinite(v) || v < 0 || v > 86400) {
+        error = "--seconds needs a number of seconds from 0 to 86400, got '" + n + "'";
+        return false;
+      }
+      out.seconds = v;
+    } else if (a == "--log") {
+      std::string level;
+      if (!value(level)) return false;
+      if (level == "debug") out.logLevel = stage::LogLevel::Debug;
+      else if (level == "info") out.logLevel = stage::LogLevel::Info;
+      else if (level == "warn") out.logLevel = stage::LogLevel::Warn;
+      else if (level == "error") out.logLevel = stage::LogLevel::Error;
+      else {
+        error = "--log needs debug, info, warn or error, got '" + level + "'";
+        return false;
+      }
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (out.window && out.script.empty()) {
+    error = "--window goes with --script (without a script the window opens anyway)";
+    return false;
+  }
+  if (out.seconds >= 0 && !out.script.empty()) {
+    error = "--seconds and --script cannot be combined";
+    return false;
+  }
+  return true;
+}
+
+std::string usage() {
+  return R"(usage: munchmill [options]
+
+Plays Munchmill in a window; mouse = touch, Escape or Backspace = the back key, minimising the
+window sends the game to the background. Keys switch the Java part's next answers:
+  V  rewarded videos: complete -> fail -> never complete -> complete ...
+  P  purchases: succeed -> fail -> already owned -> succeed ...
+  F12  screenshot (munchmill-shot-N.png in the current folder)
+
+Options:
+  --script FILE   run a scripted session headless on the virtual clock (see below)
+  --window        run the script in the window instead
+  --realtime      pace the scripted frames at 60 per wall-clock second
+  --seconds N     run N seconds headless, then print the log, the Java calls and the settings
+                  written
+  --save DIR      keep the saved game (settings.db) in DIR
+                  (default: $XDG_DATA_HOME/munchmill, else ~/.local/share/munchmill)
+  --assets DIR    the game's asset folder (default: the source tree's assets/)
+  --config FILE   the installation settings file (key = value lines; default: none)
+  --log LEVEL     debug, info, warn or error (default info)
+  --help          this text
+
+Script commands (one a line, # comments, "..." quotes):
+  wait SECONDS  tap X Y  tap-text "TEXT"  drag X1 Y1 X2 Y2 SECONDS  back  background SECONDS
+  clock YYYY-MM-DD HH:MM:SS  video complete|fail|never  purchase ok|fail|restore
+  shot FILE.png  tree FILE  save FILE  expect KEY VALUE  quit
+Coordinates are design units (640 x 1136, origin bottom-left).
+
+Exit status: 0 done, 1 an expectation failed (expect, tap-text), 2 a bad command line or script
+line or a file that cannot be written, 3 no display for the window.
+
+Examples:
+  munchmill                                   play in a window
+  munchmill --seconds 3 --save /tmp/mm        three seconds headless with a fresh save
+  munchmill --script play.txt --save /tmp/mm  replay a script headless
+  printf 'wait 3\ntap 320 300\nwait 1\nshot title.png\n' > s.txt && munchmill --script s.txt
+)";
+}
+
+}  // namespace host

@@ -1,0 +1,286 @@
+#include "host/program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/entry.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/seams.h"
+#include "engine/settings.h"
+#include "host/options.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "host/window.h"
+#include "javapart/java.h"
+#include "javapart/java_part.h"
+#include "javapart/natives.h"
+
+#ifndef MM_ASSET_DIR
+#define MM_ASSET_DIR "assets"
+#endif
+
+namespace host {
+
+namespace {
+
+const stage::Size kDesign(640, 1136);
+
+const char* videoWord(javapart::VideoOutcome v) {
+  switch (v) {
+    case javapart::VideoOutcome::Complete: return "complete";
+    case javapart::VideoOutcome::Fail: return "fail";
+    case javapart::VideoOutcome::Never: return "never complete";
+  }
+  return "?";
+}
+
+const char* purchaseWord(javapart::PurchaseOutcome p) {
+  switch (p) {
+    case javapart::PurchaseOutcome::Succeed: return "succeed";
+    case javapart::PurchaseOutcome::Fail: return "fail";
+    case javapart::PurchaseOutcome::AlreadyOwned: return "already owned";
+    case javapart::PurchaseOutcome::Never: return "no answer";
+  }
+  return "?";
+}
+
+const char* levelWord(stage::LogLevel level) {
+  switch (level) {
+    case stage::LogLevel::Debug: return "debug";
+    case stage::LogLevel::Info: return "info";
+    case stage::LogLevel::Warn: return "warn";
+    case stage::LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+bool readText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+std::map<std::string, std::string> settingsSnapshot() {
+  std::map<std::string, std::string> m;
+  for (const auto& e : stage::Settings::getInstance()->entries()) m[e.key] = e.type + " " + e.value;
+  return m;
+}
+
+// Restores what the program changed in the process's services when it ends.
+struct ServiceGuard {
+  ~ServiceGuard() {
+    stage::setLogSink(nullptr);
+    stage::setPlatformSink(stage::PlatformSink());
+    javapart::JavaRegistry::instance().setSink(nullptr);
+  }
+};
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options opts;
+  std::string error;
+  if (!parseOptions(args, opts, error)) {
+    err << "munchmill: " << error << "\n(munchmill --help lists the options)\n";
+    return kExitBadScript;
+  }
+  if (opts.help) {
+    out << usage();
+    return kExitOk;
+  }
+  stage::setLogLevel(opts.logLevel);
+  ServiceGuard guard;
+
+  std::vector<Command> script;
+  if (!opts.script.empty()) {
+    std::string text;
+    if (!readText(opts.script, text)) {
+      err << "munchmill: cannot read the script " << opts.script << "\n";
+      return kExitBadScript;
+    }
+    ScriptError bad;
+    if (!parseScript(text, script, bad)) {
+      err << opts.script << ":" << bad.line << ": " << bad.message << "\n";
+      return kExitBadScript;
+    }
+  }
+
+  const bool timed = opts.seconds >= 0;
+  const bool windowed = opts.window || (opts.script.empty() && !timed);
+  std::unique_ptr<Window> window;
+  if (windowed) {
+    std::string why;
+    window = std::make_unique<Window>();
+    if (!Window::displayAvailable(why) || !window->open(kDesign, "Munchmill", why)) {
+      err << "munchmill: " << why << ".\n"
+          << "Run it headless instead:\n"
+          << "  munchmill --seconds 5                 five seconds of the game, with its log and Java calls\n"
+          << "  munchmill --script FILE               a scripted session (see munchmill --help)\n"
+          << "or give it a display, e.g. xvfb-run -a munchmill\n";
+      return kExitNoDisplay;
+    }
+  }
+
+  // The saved game.
+  std::filesystem::path saveDir = opts.saveDir.empty()
+                                      ? std::filesystem::path(stage::Settings::defaultPath("munchmill")).parent_path()
+                                      : std::filesystem::path(opts.saveDir);
+  std::error_code ec;
+  std::filesystem::create_directories(saveDir, ec);
+  if (ec) {
+    err << "munchmill: cannot make the save folder " << saveDir.string() << ": " << ec.message() << "\n";
+    return kExitBadScript;
+  }
+  const std::string savePath = (saveDir / "settings.db").string();
+  stage::Settings::setPath(savePath);
+
+  // What the platform shows outside the game's window goes to stderr.
+  stage::PlatformSink sink;
+  sink.onMessageBox = [&err](const stage::MessageBoxRecord& m) {
+    err << "message box: [" << m.title << "] " << m.text << "\n";
+  };
+  sink.onOpenURL = [&err](const std::string& url) { err << "open URL: " << url << "\n"; };
+  stage::setPlatformSink(sink);
+
+  if (timed) {
+    stage::setLogSink([&out](stage::LogLevel level, const std::string& tag, const std::string& line) {
+      out << "log " << levelWord(level) << " [" << tag << "] " << line << "\n";
+    });
+  }
+  const bool showJava = timed || windowed || opts.logLevel == stage::LogLevel::Debug;
+  std::ostream& javaOut = timed ? out : err;
+  if (showJava) {
+    javapart::JavaRegistry::instance().setSink([&javaOut](const javapart::JCall& call) {
+      javaOut << "java: " << call.text() << "\n";
+    });
+  }
+
+  const std::map<std::string, std::string> before = timed ? settingsSnapshot() : std::map<std::string, std::string>();
+
+  stage::Director* director = stage::Director::getInstance();
+  if (window) director->setFrameSize(stage::Size(static_cast<float>(window->width()), static_cast<float>(window->height())));
+  else director->setFrameSize(kDesign);
+
+  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
+  java.install();
+  // A person playing in the window lives on the system clock; scripts and timed runs on the virtual one.
+  auto clock = std::make_shared<HostClock>(!(windowed && script.empty()));
+  Session session(&java, clock);
+
+  LaunchOptions launch;
+  launch.savePath = savePath;
+  launch.assetRoot = opts.assets.empty() ? std::string(MM_ASSET_DIR) : opts.assets;
+  launch.configPath = opts.config;
+  if (!launchGame(launch)) {
+    err << "munchmill: the game's launch failed\n";
+    return kExitExpectFailed;
+  }
+  java.start();
+
+  if (timed) {
+    session.runSeconds(opts.seconds);
+    out << "java answers:\n";
+    for (const std::string& line : java.nativeLog()) out << "  " << line << "\n";
+    out << "settings written:\n";
+    for (const auto& [key, value] : settingsSnapshot()) {
+      auto it = before.find(key);
+      if (it == before.end() || it->second != value) out << "  " << key << " = " << value << "\n";
+    }
+    out << "ran " << director->getFrameCount() << " frames\n";
+    return kExitOk;
+  }
+
+  if (!windowed) {
+    session.setRealtime(opts.realtime);
+    return session.run(script, opts.script, err);
+  }
+
+  // --- the window ---
+  size_t answersShown = 0;
+  std::string lastEvent = "started";
+  int shots = 0;
+  auto title = [&] {
+    javapart::JavaPartConfig c = java.config();
+    window->setTitle("Munchmill - videos: " + std::string(videoWord(c.video)) + ", purchases: " +
+                     purchaseWord(c.purchase) + " - " + lastEvent);
+  };
+  auto event = [&](const std::string& what) {
+    lastEvent = what;
+    err << what << "\n";
+    title();
+  };
+  WindowEvents events;
+  events.touch = [&](int phase, stage::Vec2 p) {
+    stage::EventDispatcher* d = director->getEventDispatcher();
+    if (phase == 0) d->touchBegan(0, p);
+    else if (phase == 1) d->touchMoved(0, p);
+    else d->touchEnded(0, p);
+  };
+  events.back = [&] {
+    DirectInput().backKey();
+    event("back key");
+  };
+  events.lifeCycle = [&](bool background) {
+    if (background) session.enterBackground();
+    else session.enterForeground();
+    event(background ? "to the background" : "back to the foreground");
+  };
+  events.key = [&](char k) {
+    javapart::JavaPartConfig c = java.config();
+    if (k == 'v') {
+      c.video = c.video == javapart::VideoOutcome::Complete ? javapart::VideoOutcome::Fail
+                : c.video == javapart::VideoOutcome::Fail   ? javapart::VideoOutcome::Never
+                                                            : javapart::VideoOutcome::Complete;
+      java.setConfig(c);
+      event(std::string("next videos: ") + videoWord(c.video));
+    } else if (k == 'p') {
+      c.purchase = c.purchase == javapart::PurchaseOutcome::Succeed ? javapart::PurchaseOutcome::Fail
+                   : c.purchase == javapart::PurchaseOutcome::Fail  ? javapart::PurchaseOutcome::AlreadyOwned
+                                                                    : javapart::PurchaseOutcome::Succeed;
+      java.setConfig(c);
+      event(std::string("next purchases: ") + purchaseWord(c.purchase));
+    }
+  };
+  events.screenshot = [&] {
+    std::string file = "munchmill-shot-" + std::to_string(++shots) + ".png";
+    std::string why;
+    if (stage::writePng(session.renderer().renderRunningScene(window->width(), window->height()), file, &why))
+      event("screenshot " + file);
+    else
+      event("screenshot failed: " + why);
+  };
+  bool quit = false;
+  events.quit = [&] {
+    quit = true;
+    session.requestStop();
+  };
+  session.beforeFrame = [&] { window->pump(events); };
+  session.afterFrame = [&] {
+    window->present(session.renderer());
+    std::vector<std::string> answers = java.nativeLog();
+    for (; answersShown < answers.size(); ++answersShown) event("java answer: " + answers[answersShown]);
+  };
+  session.setRealtime(true);
+  title();
+
+  if (!script.empty()) {
+    window->setFocusMeansBackground(false);
+    session.setInput(window.get());
+    session.setShotSize(window->width(), window->height());
+    return session.run(script, opts.script, err);
+  }
+  while (!quit) session.frame();
+  return kExitOk;
+}
+
+}  // namespace host
