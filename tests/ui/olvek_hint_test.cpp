@@ -10,6 +10,7 @@
 #include "engine/label.h"
 #include "engine/skeleton.h"
 #include "engine/sprite.h"
+#include "javapart/java.h"
 #include "tests/ui/ui_test.h"
 #include "ui/olvek_hint.h"
 
@@ -32,6 +33,7 @@ class OlvekHintTest : public ui_test::UiTest {
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below_);
     t0_ = now();
+    javapart::JavaRegistry::instance().clearCalls();
     hint_ = Ref<OlvekHint>(OlvekHint::create());
     scene()->addChild(hint_.get(), 300);
   }
@@ -48,6 +50,20 @@ class OlvekHintTest : public ui_test::UiTest {
   double t0_ = 0;
   Ref<OlvekHint> hint_;
 };
+
+TEST_F(OlvekHintTest, SetUpNamesTheScreenAndHidesTheCrossPromotion) {
+  bool screenSent = false, buttonHidden = false, popupHidden = false;
+  for (const javapart::JCall& call : javapart::JavaRegistry::instance().calls()) {
+    if (call.name == "sendScreen" && !call.args.empty() && call.args[0].asString() == "Frostlantern : OlvekHint") {
+      screenSent = true;
+    }
+    if (call.name == "hideMore") buttonHidden = true;
+    if (call.name == "mainScreenFalse") popupHidden = true;
+  }
+  EXPECT_TRUE(screenSent);
+  EXPECT_TRUE(buttonHidden);
+  EXPECT_TRUE(popupHidden);
+}
 
 TEST_F(OlvekHintTest, HintTexts) {
   const char* const texts[9] = {

@@ -62,6 +62,15 @@ TEST_F(RewardEffectsTest, DiamondCreditLandsAfterTheLastIcon) {
   }
   ASSERT_NE(burst(popup), nullptr);
   EXPECT_EQ(burst(popup)->getLocalZOrder(), 200);
+  EXPECT_EQ(burst(popup)->getGlobalZOrder(), 1);
+  // The first icon (z 100) trails particles behind it.
+  ASSERT_EQ(flying[2]->getChildrenCount(), 1u);
+  auto* tail = dynamic_cast<ParticleSystem*>(flying[2]->getChildren()[0]);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(tail->getFileName(), "CoinGenTail.plist");
+  EXPECT_EQ(tail->getLocalZOrder(), -1);
+  Size iconSize = flying[2]->getContentSize();
+  EXPECT_EQ(tail->getPosition(), Vec2(iconSize.width / 2, iconSize.height / 2));
 
   advanceTo(t0 + 1.6);
   EXPECT_EQ(diamonds(), 5);
@@ -123,11 +132,19 @@ TEST_F(RewardEffectsTest, RemovingTheParentEarlyCreditsOnceAndOnlyOnce) {
   struct Case {
     const char* how;
     std::function<void(Node*)> remove;
+    bool atOnce;  // credited in the removing call itself
   };
   const Case cases[] = {
-      {"removed with clean-up", [](Node* n) { n->removeFromParent(); }},
-      {"removed without clean-up", [](Node* n) { n->removeFromParentAndCleanup(false); }},
-      {"scene replaced", [](Node*) { Director::getInstance()->replaceScene(Scene::create()); }},
+      {"removed with clean-up", [](Node* n) { n->removeFromParent(); }, true},
+      {"removed without clean-up", [](Node* n) { n->removeFromParentAndCleanup(false); }, true},
+      {"removed with clean-up, kept by the caller",
+       [](Node* n) {
+         n->retain();
+         n->removeFromParent();
+         n->autorelease();  // alive until the end of the next frame; its icons no longer fly
+       },
+       true},
+      {"scene replaced", [](Node*) { Director::getInstance()->replaceScene(Scene::create()); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -140,6 +157,7 @@ TEST_F(RewardEffectsTest, RemovingTheParentEarlyCreditsOnceAndOnlyOnce) {
     advanceTo(t0 + 1.0);
     isCoinStringChange = false;
     c.remove(popup);
+    EXPECT_EQ(diamonds(), c.atOnce ? before + 10 : before);
     advance(0.1);
     EXPECT_EQ(diamonds(), before + 10);
     EXPECT_TRUE(isCoinStringChange);
@@ -198,6 +216,8 @@ TEST_F(RewardEffectsTest, BurstParticleByParityAndRemovedWhenDone) {
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->getFileName(), c.file);
     EXPECT_TRUE(particles->isAutoRemoveOnFinish());
+    advance(10);
+    EXPECT_EQ(burst(popup), nullptr);
     popup->removeFromParent();
   }
 }
