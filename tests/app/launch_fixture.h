@@ -16,8 +16,7 @@ class LaunchTest : public BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
-    clock_ = std::make_shared<stage::ManualClock>(at(2026, 3, 15, 10, 0, 0));
-    stage::setWallClock(clock_);
+    clock().set(at(2026, 3, 15, 10, 0, 0));
     savestore::killAfterOperations(-1);
     clearProcess();
     options_.savePath = dir_ + "/settings.db";
@@ -28,7 +27,6 @@ class LaunchTest : public BridgeTest {
   void TearDown() override {
     savestore::killAfterOperations(-1);
     clearProcess();
-    stage::setWallClock(nullptr);
     BridgeTest::TearDown();
   }
 
@@ -74,6 +72,5 @@ class LaunchTest : public BridgeTest {
     return launch(frame);
   }
 
-  std::shared_ptr<stage::ManualClock> clock_;
   LaunchOptions options_;
 };

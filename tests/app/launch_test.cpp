@@ -68,7 +68,7 @@ TEST_F(LaunchTest, ASecondLaunchLeavesTheInstallUntouched) {
   ASSERT_TRUE(launch());
   stage::Director::getInstance()->tick();
   auto first = snapshot(store());
-  clock_->advance(3 * 3600);  // same day
+  clock().advance(3 * 3600);  // same day
   ASSERT_TRUE(relaunch());
   // The skeleton-data walk of a later launch clears the flag its step names (here the empty name).
   auto second = snapshot(store(), {"SpineDataFlag_"});
@@ -112,12 +112,12 @@ TEST_F(LaunchTest, DailyFlagsClearOnANewDayOfTheMonthOnly) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    clock_->set(at(2026, 3, 15, 10, 0, 0));
+    clock().set(at(2026, 3, 15, 10, 0, 0));
     ASSERT_TRUE(relaunch());
     EXPECT_EQ(store()->getIntegerForKey("CurrentDay"), 15);
     for (int i = 1; i <= 30; ++i) store()->setBoolForKey("Item" + std::to_string(i), true);
     store()->flush();
-    clock_->set(row.second);
+    clock().set(row.second);
     ASSERT_TRUE(relaunch());
     int today = stage::localTime(row.second).tm_mday;
     EXPECT_EQ(store()->getIntegerForKey("CurrentDay"), today);
@@ -281,8 +281,8 @@ TEST_F(LaunchTest, SettingsFileGivesTrackerLeaderboardAndTextureKey) {
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(*key, (std::array<uint32_t, 4>{0x01020304u, 5u, 0xFFFFFFFFu, 0u}));
   for (const auto& l : logLines()) {
-    EXPECT_EQ(l.line.find("0x01020304"), std::string::npos) << l.line;
-    EXPECT_EQ(l.line.find("FFFFFFFF"), std::string::npos) << l.line;
+    EXPECT_EQ(l.text.find("0x01020304"), std::string::npos) << l.text;
+    EXPECT_EQ(l.text.find("FFFFFFFF"), std::string::npos) << l.text;
   }
 }
 

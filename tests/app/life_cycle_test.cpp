@@ -20,11 +20,11 @@ std::vector<stage::AudioCall> calls(stage::AudioOp op) {
 TEST_F(LaunchTest, GoingToTheBackgroundPausesStampsAndSilences) {
   ASSERT_TRUE(launch());
   stage::Audio::getInstance()->playBackgroundMusic("music.mp3", true);
-  clock_->advance(100);
+  clock().advance(100);
   appDelegate()->applicationDidEnterBackground();
   EXPECT_TRUE(stage::Director::getInstance()->isPaused());
   EXPECT_TRUE(store()->getBoolForKey("isTimerShow_1002"));
-  clock_->advance(45);
+  clock().advance(45);
   EXPECT_DOUBLE_EQ(getSavedTimeINTotalSecForBooster(WELCOMBACKNO), 45);
   EXPECT_EQ(calls(stage::AudioOp::PauseAllEffects).size(), 1u);
   EXPECT_FLOAT_EQ(stage::Audio::getInstance()->getEffectsVolume(), 0.00001f);

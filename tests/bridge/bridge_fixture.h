@@ -1,11 +1,9 @@
 #pragma once
-// A clean process for bridge tests: a fresh settings file, a reset director and Java registry,
-// empty platform records and captured log lines.
+// Bridge tests start from the engine fixture (fresh director, settings file, captured log) with an
+// empty Java registry, no platform records and the bridge's globals at their load-time values.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,59 +14,37 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "javapart/java.h"
+#include "tests/support/engine_test.h"
 
-class BridgeTest : public ::testing::Test {
+class BridgeTest : public stage::test::EngineTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mm_bridge_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    stage::Settings::setPath(dir_ + "/settings.db");
-    stage::Director::reset();
+    EngineTest::SetUp();
+    dir_ = std::filesystem::path(settingsPath()).parent_path().string();
     javapart::JavaRegistry::instance().clear();
     stage::clearPlatformRecords();
     stage::FileUtils::getInstance()->setAssetRoot(MM_ASSET_DIR);
     stage::FileUtils::getInstance()->setSearchPaths({});
     resetBridgeGlobals();
-    stage::setLogLevel(stage::LogLevel::Debug);
-    stage::setLogSink([this](stage::LogLevel, const std::string& tag, const std::string& line) {
-      std::lock_guard<std::mutex> lock(logMutex_);
-      log_.push_back({tag, line});
-    });
   }
 
   void TearDown() override {
-    stage::setLogSink(nullptr);
-    stage::setLogLevel(stage::LogLevel::Info);
     javapart::JavaRegistry::instance().clear();
-    stage::Director::reset();
+    stage::clearPlatformRecords();
+    stage::FileUtils::getInstance()->setSearchPaths({});
     resetBridgeGlobals();
-    stage::Settings::setPath(dir_ + "/other.db");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    EngineTest::TearDown();
   }
 
-  struct LogLine {
-    std::string tag, line;
-  };
-  std::vector<LogLine> logLines() {
-    std::lock_guard<std::mutex> lock(logMutex_);
-    return log_;
-  }
-  // The lines without their tags, in order.
-  std::vector<std::string> logText() {
-    std::vector<std::string> out;
-    for (const auto& l : logLines()) out.push_back(l.line);
-    return out;
-  }
-  bool logged(const std::string& line) {
+  bool logged(const std::string& text) {
     for (const auto& l : logLines()) {
-      if (l.line == line) return true;
+      if (l.text == text) return true;
     }
     return false;
   }
-  bool logged(const std::string& tag, const std::string& line) {
+  bool logged(const std::string& tag, const std::string& text) {
     for (const auto& l : logLines()) {
-      if (l.tag == tag && l.line == line) return true;
+      if (l.tag == tag && l.text == text) return true;
     }
     return false;
   }
@@ -77,7 +53,6 @@ class BridgeTest : public ::testing::Test {
   // What a new process would read: unflushed writes are gone.
   void reopen() { store()->reopenFromDisk(); }
 
+  // The test's own folder (it holds the settings file).
   std::string dir_;
-  std::mutex logMutex_;
-  std::vector<LogLine> log_;
 };

@@ -123,7 +123,7 @@ TEST_F(BridgeTest, PopupPicturesAndLinksAreReplacedAndLoggedInOrder) {
   EXPECT_EQ(MoreAppImgUrl, (std::vector<std::string>{"l1", "l2"}));
   std::vector<std::string> expected = {"img Path", "MoreAppImgPath : /i/1.png", "MoreAppImgPath : /i/2.png",
                                        "img Path 1", "img Path over"};
-  EXPECT_EQ(logText(), expected);
+  EXPECT_EQ(logTexts(), expected);
   EXPECT_TRUE(MoreAppBTNImgPath.empty());
 }
 
@@ -206,6 +206,7 @@ TEST_F(BridgeTest, ScaleMyViewParsesTheNumberSafely) {
 }
 
 TEST_F(BridgeTest, ScaleMyViewAsksForTheTaskbarOnlyBeforeAnySceneRuns) {
+  stage::Director::reset();
   JavaRegistry::instance().install(javapart::kBridgeClass, "taskbarRemoveCallback", "()V",
                                    [](const JArgs&) { return JValue(); });
   natives().ScaleMyView("40");
