@@ -77,16 +77,20 @@ TEST_F(EffectsTest, PopupEffectsEndStatesAndDurations) {
 }
 
 TEST_F(EffectsTest, TwoTapEffectsEndAtScaleOne) {
-  Node* n = box();
-  TapEffect(n);
-  EXPECT_NE(n->getActionByTag(555), nullptr);
-  advance(0.1);
-  TapEffect(n);
-  advance(0.25);
-  EXPECT_NE(n->getScale(), 1.0f);  // the second pulse still runs
-  advance(0.2);
-  EXPECT_EQ(n->getScale(), 1.0f);
-  EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+  for (double gap : {0.0, 1.0 / 60, 0.1, 0.3}) {
+    SCOPED_TRACE(gap);
+    Node* n = box();
+    TapEffect(n);
+    EXPECT_NE(n->getActionByTag(555), nullptr);
+    advance(gap);
+    TapEffect(n);
+    advance(0.39);
+    EXPECT_GE(n->getNumberOfRunningActions(), 1u);  // the second pulse still runs
+    advance(0.02);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->getScale(), 1.0f);
+    n->removeFromParent();
+  }
 }
 
 TEST_F(EffectsTest, ScaleInOutPulsesForeverAndGoesWithItsNode) {
