@@ -123,6 +123,12 @@ void fill(XmlFileStore& s, const std::vector<Key>& keys) {
   s.flush();
 }
 
+double percentile(std::vector<double>& us, double p) {
+  if (us.empty()) return 0.0;
+  std::sort(us.begin(), us.end());
+  return us[std::min(us.size() - 1, static_cast<size_t>(p * us.size()))];
+}
+
 // Times every iteration of op and reports the median and the 99th percentile.
 template <typename Op>
 void timed(benchmark::State& state, Op op) {
@@ -134,10 +140,8 @@ void timed(benchmark::State& state, Op op) {
     op();
     us.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
   }
-  std::sort(us.begin(), us.end());
-  auto pct = [&](double p) { return us.empty() ? 0.0 : us[std::min(us.size() - 1, static_cast<size_t>(p * us.size()))]; };
-  state.counters["p50_us"] = pct(0.50);
-  state.counters["p99_us"] = pct(0.99);
+  state.counters["p50_us"] = percentile(us, 0.50);
+  state.counters["p99_us"] = percentile(us, 0.99);
 }
 
 void BM_SetAndFlush_Sqlite(benchmark::State& state) {
@@ -161,6 +165,40 @@ void BM_SetAndFlush_XmlRewrite(benchmark::State& state) {
     s.setDouble("setPerItemFloorRewardPrize7", coins += 1.0);
     s.flush();
   });
+}
+
+// Both stores in turn within each iteration, so that they see the same disk load; the ratios
+// are baseline time over this store's time.
+void BM_SetAndFlush_Paired(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const auto keys = savedGameKeys();
+  stage::Settings::setPath(benchDir() + "/settings.db");
+  stage::Settings* s = stage::Settings::getInstance();
+  fill(s, keys);
+  XmlFileStore x(benchDir() + "/UserDefault.xml");
+  fill(x, keys);
+  std::vector<double> ours, base;
+  double coins = 0;
+  for (auto _ : state) {
+    coins += 1.0;
+    auto t0 = clock::now();
+    s->setDoubleForKey("setPerItemFloorRewardPrize7", coins);
+    s->flush();
+    auto t1 = clock::now();
+    x.setDouble("setPerItemFloorRewardPrize7", coins);
+    x.flush();
+    auto t2 = clock::now();
+    ours.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    base.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  const double o50 = percentile(ours, 0.50), o99 = percentile(ours, 0.99);
+  const double b50 = percentile(base, 0.50), b99 = percentile(base, 0.99);
+  state.counters["sqlite_p50_us"] = o50;
+  state.counters["sqlite_p99_us"] = o99;
+  state.counters["xml_p50_us"] = b50;
+  state.counters["xml_p99_us"] = b99;
+  state.counters["p50_ratio"] = o50 > 0 ? b50 / o50 : 0;
+  state.counters["p99_ratio"] = o99 > 0 ? b99 / o99 : 0;
 }
 
 void BM_Read_Sqlite(benchmark::State& state) {
@@ -188,6 +226,7 @@ void BM_Read_XmlRewrite(benchmark::State& state) {
 
 BENCHMARK(BM_SetAndFlush_Sqlite)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SetAndFlush_XmlRewrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SetAndFlush_Paired)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Read_Sqlite)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Read_XmlRewrite)->Unit(benchmark::kNanosecond);
 
