@@ -321,8 +321,8 @@ TEST_F(EffectsTest, BoosterUseBannerCrossesTheScreen) {
   Audio::getInstance()->clearRecord();
   BoosterUseEffect(parent, 3, "Double Profit");
   ASSERT_EQ(parent->getChildrenCount(), 1u);
-  auto* banner = dynamic_cast<Sprite*>(parent->getChildren()[0]);
-  ASSERT_NE(banner, nullptr);
+  Ref<Sprite> banner(dynamic_cast<Sprite*>(parent->getChildren()[0]));
+  ASSERT_TRUE(banner);
   EXPECT_EQ(banner->getPictureName(), "BoosterEffect_BG.png");
   EXPECT_EQ(banner->getPosition(), Vec2(-680, 1095));
   EXPECT_EQ(banner->getGlobalZOrder(), 50);
