@@ -134,7 +134,7 @@ struct EventDispatcher::Impl {
     Event ev;
     for (EventListener* e : held.list) {
       auto* l = static_cast<EventListenerTouchOneByOne*>(e);
-      if (!l->registered_ || !l->enabled_) continue;
+      if (!reachable(l)) continue;  // its node left the running scene meanwhile
       switch (phase) {
         case Phase::Moved:
           if (l->onTouchMoved) l->onTouchMoved(&touch, &ev);
