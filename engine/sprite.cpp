@@ -148,10 +148,11 @@ std::string str(const ValueMap& m, const char* key) {
 bool sane(float v) { return std::isfinite(v) && std::fabs(v) <= 1e6f; }
 bool saneSize(float w, float h) { return sane(w) && sane(h) && w >= 0 && h >= 0; }
 
-bool readFrame(const std::string& name, const ValueMap& fd, int format, SheetFrame& f) {
+// The frame's own keys tell its format (0: numbers, 1 and 2: "frame", 3: "textureRect").
+bool readFrame(const std::string& name, const ValueMap& fd, SheetFrame& f) {
   f.name = name;
   float x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0, sw = 0, sh = 0;
-  if (format == 0 || (format < 0 && find(fd, "x"))) {
+  if (find(fd, "x") && !find(fd, "frame") && !find(fd, "textureRect")) {
     x = find(fd, "x") ? find(fd, "x")->asFloat() : 0;
     y = find(fd, "y") ? find(fd, "y")->asFloat() : 0;
     w = find(fd, "width") ? find(fd, "width")->asFloat() : 0;
@@ -198,11 +199,9 @@ bool readSpriteSheet(const ValueMap& dict, const std::string& plistName, SheetDa
     if (error) *error = "no \"frames\" dictionary";
     return false;
   }
-  int format = -1;
   const Value* meta = find(dict, "metadata");
   if (meta && meta->getType() == Value::Type::MAP) {
     const ValueMap& m = meta->asValueMap();
-    if (find(m, "format")) format = find(m, "format")->asInt();
     out.textureFileName = str(m, "realTextureFileName");
     if (out.textureFileName.empty()) out.textureFileName = str(m, "textureFileName");
     float w, h;
@@ -212,7 +211,7 @@ bool readSpriteSheet(const ValueMap& dict, const std::string& plistName, SheetDa
   std::string skipped;
   for (const auto& [name, v] : frames->asValueMap()) {
     SheetFrame f;
-    if (v.getType() != Value::Type::MAP || !readFrame(name, v.asValueMap(), format, f)) {
+    if (v.getType() != Value::Type::MAP || !readFrame(name, v.asValueMap(), f)) {
       if (!skipped.empty()) skipped += ", ";
       skipped += "\"" + name + "\"";
       continue;

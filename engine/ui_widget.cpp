@@ -100,49 +100,67 @@ void Widget::registerListener() {
 void Widget::onExit() {
   // A touch in progress ends quietly: the widget is leaving the screen.
   trackingId_ = -1;
+  forwardId_ = -1;
   highlighted_ = false;
   updatePressLook();
   Node::onExit();
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event* event) {
-  if (trackingId_ >= 0 || !isTouchable() || !hitTest(touch->getLocation())) return false;
+  if (trackingId_ >= 0 || forwardId_ >= 0 || !isTouchable() || !hitTest(touch->getLocation())) return false;
   Ref<Widget> keep(this);
   trackingId_ = touch->getId();
   touchBegan_ = touchMoved_ = touch->getLocation();
   setHighlighted(true);
-  if (ScrollView* sv = enclosingScrollView()) sv->interceptTouch(TouchEventType::BEGAN, this, touch);
+  if (ScrollView* sv = enclosingScrollView()) {
+    forwardId_ = touch->getId();
+    sv->interceptTouch(TouchEventType::BEGAN, this, touch);
+  }
   send(TouchEventType::BEGAN);
   return true;
 }
 
+// The scroll view around keeps getting the touch after it took it from this widget (cancelTouch).
+void Widget::forward(TouchEventType phase, Touch* touch) {
+  if (forwardId_ != touch->getId()) return;
+  if (phase == TouchEventType::ENDED || phase == TouchEventType::CANCELED) forwardId_ = -1;
+  if (ScrollView* sv = enclosingScrollView()) sv->interceptTouch(phase, this, touch);
+}
+
 void Widget::onTouchMoved(Touch* touch, Event* event) {
-  if (trackingId_ != touch->getId()) return;
+  const int id = touch->getId();
+  if (trackingId_ != id && forwardId_ != id) return;
   Ref<Widget> keep(this);
-  touchMoved_ = touch->getLocation();
-  setHighlighted(hitTest(touchMoved_));
-  if (ScrollView* sv = enclosingScrollView()) sv->interceptTouch(TouchEventType::MOVED, this, touch);
-  if (trackingId_ == touch->getId()) send(TouchEventType::MOVED);
+  if (trackingId_ == id) {
+    touchMoved_ = touch->getLocation();
+    setHighlighted(hitTest(touchMoved_));
+  }
+  forward(TouchEventType::MOVED, touch);
+  if (trackingId_ == id) send(TouchEventType::MOVED);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event* event) {
-  if (trackingId_ != touch->getId()) return;
+  const int id = touch->getId();
+  if (trackingId_ != id && forwardId_ != id) return;
   Ref<Widget> keep(this);
+  bool tracking = trackingId_ == id;
   trackingId_ = -1;
   touchEnded_ = touch->getLocation();
   bool inside = enabled_ && hitTest(touchEnded_);
   setHighlighted(false);
-  if (ScrollView* sv = enclosingScrollView()) sv->interceptTouch(TouchEventType::ENDED, this, touch);
-  send(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
+  forward(TouchEventType::ENDED, touch);
+  if (tracking) send(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event* event) {
-  if (trackingId_ != touch->getId()) return;
+  const int id = touch->getId();
+  if (trackingId_ != id && forwardId_ != id) return;
   Ref<Widget> keep(this);
+  bool tracking = trackingId_ == id;
   trackingId_ = -1;
   setHighlighted(false);
-  if (ScrollView* sv = enclosingScrollView()) sv->interceptTouch(TouchEventType::CANCELED, this, touch);
-  send(TouchEventType::CANCELED);
+  forward(TouchEventType::CANCELED, touch);
+  if (tracking) send(TouchEventType::CANCELED);
 }
 
 }  // namespace ui

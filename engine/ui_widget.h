@@ -67,6 +67,7 @@ class Widget : public Node {
   virtual void onPressStateChangedToDisabled() {}
   void updatePressLook();
   void registerListener();
+  void forward(TouchEventType phase, Touch* touch);
   void send(TouchEventType type);
   // The nearest scroll view this widget lies in, or null.
   ScrollView* enclosingScrollView() const;
@@ -77,6 +78,7 @@ class Widget : public Node {
   bool highlighted_ = false;
   int actionTag_ = 0;
   int trackingId_ = -1;
+  int forwardId_ = -1;  // the touch handed on to the enclosing scroll view
   Vec2 touchBegan_, touchMoved_, touchEnded_;
   ccWidgetTouchCallback callback_;
   EventListenerTouchOneByOne* listener_ = nullptr;  // retained while registered

@@ -1,0 +1,276 @@
+#include <string>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/animation.h"
+#include "engine/shader.h"
+#include "engine/sprite.h"
+#include "tests/engine/media/media_test.h"
+
+namespace stage {
+namespace test {
+namespace {
+
+class Sprites : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    FileUtils::getInstance()->setAssetRoot(scratch_);
+    writeFile("sheets/Test.plist", plist(R"(<dict>
+      <key>frames</key><dict>
+        <key>Button.png</key><dict>
+          <key>frame</key><string>{{2,4},{120,60}}</string>
+          <key>offset</key><string>{1,-2}</string>
+          <key>rotated</key><false/>
+          <key>sourceSize</key><string>{124,66}</string>
+        </dict>
+        <key>Turned.png</key><dict>
+          <key>frame</key><string>{{200,0},{30,80}}</string>
+          <key>rotated</key><true/>
+        </dict>
+        <key>Broken.png</key><dict>
+          <key>frame</key><string>{{0,0},{-5,10}}</string>
+        </dict>
+        <key>Old.png</key><dict>
+          <key>x</key><real>10</real><key>y</key><real>20</real>
+          <key>width</key><real>16</real><key>height</key><real>8</real>
+          <key>originalWidth</key><real>18</real><key>originalHeight</key><real>-10</real>
+        </dict>
+        <key>New.png</key><dict>
+          <key>textureRect</key><string>{{40,50},{12,14}}</string>
+          <key>spriteOffset</key><string>{0,0}</string>
+          <key>spriteSourceSize</key><string>{12,14}</string>
+          <key>textureRotated</key><false/>
+        </dict>
+      </dict>
+      <key>metadata</key><dict>
+        <key>format</key><integer>2</integer>
+        <key>textureFileName</key><string>Test.png</string>
+        <key>size</key><string>{256,128}</string>
+      </dict>
+    </dict>)"));
+    writeFile("Photo.png", pngHeader(300, 200));
+    writeFile("NotAPicture.png", "just text");
+  }
+  SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
+};
+
+TEST_F(Sprites, SheetFramesCarryRectOffsetRotationAndSizeAndBrokenOnesAreSkipped) {
+  cache()->addSpriteFramesWithFile("sheets/Test.plist");
+  EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded("sheets/Test.plist"));
+  EXPECT_EQ(cache()->getFrameCount(), 4u);
+  EXPECT_TRUE(logContains("\"Broken.png\""));
+
+  SpriteFrame* b = cache()->getSpriteFrameByName("Button.png");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->getRect(), Rect(2, 4, 120, 60));
+  EXPECT_EQ(b->getOffset(), Vec2(1, -2));
+  EXPECT_EQ(b->getOriginalSize(), Size(124, 66));
+  EXPECT_FALSE(b->isRotated());
+  // The texture sits next to the sheet and has the declared size (no picture file exists).
+  ASSERT_NE(b->getTexture(), nullptr);
+  EXPECT_EQ(b->getTexture()->getFileName(), "sheets/Test.png");
+  EXPECT_FALSE(b->getTexture()->isFileFound());
+  EXPECT_EQ(b->getTexture()->getContentSize(), Size(256, 128));
+
+  EXPECT_TRUE(cache()->getSpriteFrameByName("Turned.png")->isRotated());
+  EXPECT_EQ(cache()->getSpriteFrameByName("Old.png")->getRect(), Rect(10, 20, 16, 8));
+  EXPECT_EQ(cache()->getSpriteFrameByName("Old.png")->getOriginalSize(), Size(18, 10));
+  EXPECT_EQ(cache()->getSpriteFrameByName("New.png")->getRect(), Rect(40, 50, 12, 14));
+
+  // Loading again changes nothing; removing the file's frames removes just those.
+  cache()->addSpriteFramesWithFile("sheets/Test.plist");
+  EXPECT_EQ(cache()->getFrameCount(), 4u);
+  cache()->removeSpriteFramesFromFile("sheets/Test.plist");
+  EXPECT_EQ(cache()->getFrameCount(), 0u);
+}
+
+TEST_F(Sprites, UnusableSheetsAreLoggedAndAddNothing) {
+  writeFile("NoFrames.plist", plist("<dict><key>metadata</key><dict/></dict>"));
+  writeFile("Garbage.plist", "<<<");
+  for (const char* f : {"Missing.plist", "NoFrames.plist", "Garbage.plist"}) {
+    clearLog();
+    cache()->addSpriteFramesWithFile(f);
+    EXPECT_TRUE(logContains(f)) << f;
+  }
+  EXPECT_EQ(cache()->getFrameCount(), 0u);
+}
+
+TEST_F(Sprites, ContentSizeFollowsThePictureShown) {
+  cache()->addSpriteFramesWithFile("sheets/Test.plist");
+  Sprite* s = Sprite::createWithSpriteFrameName("Button.png");
+  EXPECT_EQ(s->getContentSize(), Size(124, 66));
+  EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+  EXPECT_EQ(s->getPictureName(), "Button.png");
+  EXPECT_EQ(s->getTextureRect(), Rect(2, 4, 120, 60));
+
+  s->setTexture("Photo.png");
+  EXPECT_EQ(s->getContentSize(), Size(300, 200));
+  EXPECT_EQ(s->getPictureName(), "Photo.png");
+  ASSERT_NE(s->getTexture(), nullptr);
+  EXPECT_TRUE(s->getTexture()->isFileFound());
+
+  s->setSpriteFrame("New.png");
+  EXPECT_EQ(s->getContentSize(), Size(12, 14));
+
+  Sprite* empty = Sprite::create();
+  EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+  EXPECT_EQ(empty->getSpriteFrame(), nullptr);
+  EXPECT_EQ(empty->getPictureName(), "");
+  EXPECT_TRUE(missingPictures().empty());
+}
+
+TEST_F(Sprites, MissingPicturesAreRecordedLoggedOnceAndGetTheSmallSize) {
+  Sprite* a = Sprite::createWithSpriteFrameName("Nowhere.png");
+  Sprite* b = Sprite::create("Nowhere.png");
+  Sprite* c = Sprite::create("AlsoNowhere.png");
+  for (Sprite* s : {a, b, c}) {
+    EXPECT_TRUE(s->isPictureMissing());
+    EXPECT_EQ(s->getContentSize(), Size(kMissingPictureSize, kMissingPictureSize));
+  }
+  EXPECT_EQ(a->getPictureName(), "Nowhere.png");
+  EXPECT_EQ(missingPictures(), (std::set<std::string>{"Nowhere.png", "AlsoNowhere.png"}));
+  int lines = 0;
+  for (const std::string& t : logTexts()) lines += t.find("\"Nowhere.png\"") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+
+  // A file that exists but is no PNG is not missing; looking a frame up by hand records nothing.
+  Sprite* odd = Sprite::create("NotAPicture.png");
+  EXPECT_FALSE(odd->isPictureMissing());
+  EXPECT_EQ(cache()->getSpriteFrameByName("Nope.png"), nullptr);
+  EXPECT_EQ(missingPictures().count("Nope.png"), 0u);
+
+  clearMissingPictures();
+  EXPECT_TRUE(missingPictures().empty());
+  // Swapping to a found picture clears the sprite's own state.
+  a->setTexture("Photo.png");
+  EXPECT_FALSE(a->isPictureMissing());
+}
+
+TEST_F(Sprites, FramesOfFilesAndFrameIdentity) {
+  cache()->addSpriteFramesWithFile("sheets/Test.plist");
+  Sprite* s = Sprite::create("Photo.png");
+  SpriteFrame* whole = s->getSpriteFrame();
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->getRect(), Rect(0, 0, 300, 200));
+  EXPECT_TRUE(s->isFrameDisplayed(whole));
+  SpriteFrame* button = cache()->getSpriteFrameByName("Button.png");
+  EXPECT_FALSE(s->isFrameDisplayed(button));
+  Sprite* t = Sprite::createWithSpriteFrame(whole);
+  EXPECT_EQ(t->getContentSize(), Size(300, 200));
+  EXPECT_EQ(t->getPictureName(), "Photo.png");
+  s->setSpriteFrame(button);
+  EXPECT_TRUE(s->isFrameDisplayed(button));
+  EXPECT_EQ(s->getSpriteFrame(), button);
+}
+
+TEST_F(Sprites, FlipActionsMirrorTheSprite) {
+  Sprite* s = Sprite::create("Photo.png");
+  scene()->addChild(s);
+  s->runAction(Sequence::create(FlipX::create(true), FlipY::create(true)));
+  advance(0.1);
+  EXPECT_TRUE(s->isFlippedX());
+  EXPECT_TRUE(s->isFlippedY());
+  EXPECT_EQ(s->getScaleX(), 1);  // mirroring is not a scale
+}
+
+TEST_F(Sprites, ProgramStateRecordsUniforms) {
+  ShaderProgram* p = ShaderProgram::createWithFragment("void main() {}");
+  EXPECT_TRUE(p->usesStandardVertex());
+  ProgramCache::getInstance()->addProgram(p, "test_program");
+  EXPECT_EQ(ProgramCache::getInstance()->getProgram("test_program"), p);
+  EXPECT_EQ(ProgramCache::getInstance()->getProgram("other"), nullptr);
+
+  Sprite* s = Sprite::create("Photo.png");
+  s->setProgramState(ProgramState::create(p));
+  const float m[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  s->getProgramState()->setUniformMat3("u_hue", m);
+  s->getProgramState()->setUniformFloat("u_alpha", 0.5f);
+  EXPECT_EQ(s->getProgramState()->getUniformMat3("u_hue")[5], 6);
+  EXPECT_FLOAT_EQ(s->getProgramState()->getUniformFloat("u_alpha"), 0.5f);
+  EXPECT_EQ(s->getProgramState()->getUpdateCount(), 2u);
+  EXPECT_EQ(s->getProgramState()->getUniformMat3("none")[4], 1);  // identity
+  ProgramCache::getInstance()->removeAll();
+}
+
+// --- frame animations ---------------------------------------------------------------------------
+class Animations : public Sprites {
+ protected:
+  Animation* threeFrames(float delay) {
+    Animation* a = Animation::create();
+    for (const char* n : {"Button.png", "Old.png", "New.png"}) a->addSpriteFrame(cache()->getSpriteFrameByName(n));
+    a->setDelayPerUnit(delay);
+    return a;
+  }
+  void SetUp() override {
+    Sprites::SetUp();
+    cache()->addSpriteFramesWithFile("sheets/Test.plist");
+    sprite_ = Sprite::create("Photo.png");
+    scene()->addChild(sprite_);
+  }
+  Sprite* sprite_ = nullptr;
+};
+
+TEST_F(Animations, FramesFollowTheDelayAndTheLastOneStays) {
+  Animation* a = threeFrames(0.1f);
+  EXPECT_FLOAT_EQ(a->getDuration(), 0.3f);
+  sprite_->runAction(Animate::create(a));
+  struct Step {
+    double at;  // seconds since the start
+    const char* shown;
+  };
+  double now = 0;
+  for (const Step& s : {Step{0.05, "Button.png"}, Step{0.15, "Old.png"}, Step{0.25, "New.png"}, Step{0.5, "New.png"}}) {
+    advance(s.at - now);
+    now = s.at;
+    EXPECT_EQ(sprite_->getPictureName(), s.shown) << "at " << s.at;
+  }
+  EXPECT_EQ(sprite_->getContentSize(), Size(12, 14));
+  EXPECT_EQ(sprite_->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(Animations, LoopsAndRestoringTheOriginalFrame) {
+  Animation* a = threeFrames(0.1f);
+  a->setLoops(2);
+  a->setRestoreOriginalFrame(true);
+  sprite_->runAction(Animate::create(a));
+  advance(0.35);
+  EXPECT_EQ(sprite_->getPictureName(), "Button.png");  // second pass
+  advance(0.3);
+  EXPECT_EQ(sprite_->getPictureName(), "Photo.png");
+  EXPECT_EQ(sprite_->getContentSize(), Size(300, 200));
+}
+
+TEST_F(Animations, ForeverRepeatsAndStoppingRestores) {
+  Animation* a = threeFrames(0.1f);
+  a->setRestoreOriginalFrame(true);
+  Action* forever = sprite_->runAction(RepeatForever::create(Animate::create(a)));
+  advance(0.95);  // the fourth pass has just begun
+  EXPECT_EQ(sprite_->getPictureName(), "Button.png");
+  sprite_->stopAction(forever);
+  EXPECT_EQ(sprite_->getPictureName(), "Photo.png");
+}
+
+TEST_F(Animations, FramesFromFilesAndMissingFiles) {
+  Animation* a = Animation::create();
+  a->addSpriteFrameWithFile("Photo.png");
+  a->addSpriteFrameWithFile("Gone.png");
+  a->setDelayPerUnit(0.1f);
+  EXPECT_EQ(missingPictures(), std::set<std::string>{"Gone.png"});
+  Sprite* s = Sprite::create();
+  scene()->addChild(s);
+  s->runAction(Animate::create(a));
+  advance(0.05);
+  EXPECT_EQ(s->getContentSize(), Size(300, 200));
+  advance(0.1);
+  EXPECT_EQ(s->getPictureName(), "Gone.png");
+  EXPECT_TRUE(s->isPictureMissing());
+  // An empty animation is a zero-length action that touches nothing.
+  s->runAction(Animate::create(Animation::create()));
+  advance(0.05);
+  EXPECT_EQ(s->getPictureName(), "Gone.png");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace stage
