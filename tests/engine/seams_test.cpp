@@ -42,7 +42,8 @@ TEST(SeamsTest, ManualClockDrivesWallNow) {
 }
 
 TEST(SeamsTest, LocalTimeAndMakeTimeRoundTripInUtc) {
-  ASSERT_STREQ(std::getenv("TZ"), "UTC");
+  // ctest runs every test with TZ=UTC; so does this one when started by hand.
+  ::setenv("TZ", "UTC", 1);
   struct Case {
     std::time_t t;
     int year, mon, mday, hour, min, sec, yday;

@@ -59,6 +59,7 @@ double doubleFromBits(uint64_t u) {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::setenv("TZ", "UTC", 1);  // as under ctest: the moved-aside names carry UTC stamps
     char tmpl[] = "/tmp/settings-test-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
