@@ -283,6 +283,8 @@ TEST_F(LaunchTest, SettingsFileGivesTrackerLeaderboardAndTextureKey) {
   for (const auto& l : logLines()) {
     EXPECT_EQ(l.text.find("0x01020304"), std::string::npos) << l.text;
     EXPECT_EQ(l.text.find("FFFFFFFF"), std::string::npos) << l.text;
+    EXPECT_EQ(l.text.find("16909060"), std::string::npos) << l.text;
+    EXPECT_EQ(l.text.find("4294967295"), std::string::npos) << l.text;
   }
 }
 
