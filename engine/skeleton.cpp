@@ -768,17 +768,18 @@ void SkeletonNode::playRange(const std::shared_ptr<TrackEntry>& e, double from, 
     return;
   }
   if (to <= lo) return;
-  long k = static_cast<long>(std::floor(lo / d));
-  long kEnd = static_cast<long>(std::floor(to / d));
-  if (kEnd - k > kMaxLoopsPerUpdate) {
-    k = kEnd - kMaxLoopsPerUpdate;
-    lo = k * d;
+  // Loop numbers stay in double: a tiny duration makes them too large for any integer type.
+  double first = std::floor(lo / d), last = std::floor(to / d);
+  if (!(last - first <= kMaxLoopsPerUpdate)) {
+    first = last - kMaxLoopsPerUpdate;
+    lo = std::max(lo, first * d);
   }
-  for (; k <= kEnd; ++k) {
-    double base = k * d, end = base + d;
+  for (long i = 0; i <= kMaxLoopsPerUpdate + 1; ++i) {
+    double base = (first + i) * d, end = base + d;
     if (to >= end) {
       events(lo - base, d, true);
       queueEntry(Pending::Complete, e);
+      if (!(end > base)) break;  // past double precision: one notice stands for the rest
       lo = end;
     } else {
       events(lo - base, to - base, false);

@@ -399,6 +399,25 @@ TEST_F(SkeletonTest, AZeroLengthAnimationCompletesOnceAndHandsOver) {
   EXPECT_EQ(seen_, (std::vector<std::string>{"start:Flash", "complete:Flash", "end:Flash", "start:Jump"}));
 }
 
+TEST_F(SkeletonTest, ALongFrameOverATinyLoopNotifiesABoundedNumberOfLoops) {
+  std::string error;
+  auto data = SkeletonData::parse(R"({"animations": [{"name": "Tick", "duration": 1e-40}, {"name": "Tock", "duration": 1}]})",
+                                  "", 1, &error);
+  ASSERT_TRUE(data) << error;
+  SkeletonNode* node = SkeletonNode::createWithData(data);
+  scene_->addChild(node);
+  int completes = 0;
+  node->setCompleteListener([&](TrackEntry*) { ++completes; });
+  node->setAnimation(0, "Tick", true);
+  ticks(1, 1e6f);
+  EXPECT_LE(completes, 70);
+  ticks(1, 1.0f);
+  EXPECT_LE(completes, 140);
+  node->addAnimation(0, "Tock", false, 0);
+  ticks(1);
+  EXPECT_EQ(node->getCurrentAnimationName(0), "Tock");
+}
+
 TEST_F(SkeletonTest, ClearingTracksEndsTheirEntries) {
   SkeletonNode* node = make();
   listen(node);
