@@ -27,7 +27,17 @@ struct ActionManager::Impl {
   std::vector<std::unique_ptr<Entry>> entries;  // in order of first action
   std::unordered_map<const Node*, Entry*> byTarget;
   bool dirty = false;
-  bool updating = false;
+  // Passes over the lists in progress (the frame's update, removal loops, which may nest when a
+  // released action frees a node); the lists are compacted only when none is left.
+  int busy = 0;
+
+  struct Busy {
+    Impl& m;
+    explicit Busy(Impl& impl) : m(impl) { ++m.busy; }
+    ~Busy() {
+      if (--m.busy == 0) m.compact();
+    }
+  };
 
   Entry* find(const Node* target) const {
     auto it = byTarget.find(target);
@@ -47,7 +57,7 @@ struct ActionManager::Impl {
   }
 
   void compact() {
-    if (!dirty || updating) return;
+    if (!dirty || busy) return;
     dirty = false;
     for (auto& e : entries)
       e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.alive; }),
@@ -97,39 +107,39 @@ void ActionManager::removeAction(Action* action) {
   Node* target = action->getOriginalTarget();
   Impl::Entry* e = target ? impl_->find(target) : nullptr;
   if (!e) return;
+  Impl::Busy busy(*impl_);
   for (size_t i = 0; i < e->slots.size(); ++i)
     if (e->slots[i].alive && e->slots[i].action == action) {
       impl_->kill(e, i);
       break;
     }
-  impl_->compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
+  Impl::Busy busy(*impl_);
   // Actions started by the stop of another are removed too.
   for (size_t i = 0; i < e->slots.size(); ++i) impl_->kill(e, i);
-  impl_->compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
+  Impl::Busy busy(*impl_);
   for (size_t i = 0; i < e->slots.size(); ++i)
     if (e->slots[i].alive && e->slots[i].action->getTag() == tag) {
       impl_->kill(e, i);
       break;
     }
-  impl_->compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
+  Impl::Busy busy(*impl_);
   for (size_t i = 0; i < e->slots.size(); ++i)
     if (e->slots[i].alive && e->slots[i].action->getTag() == tag) impl_->kill(e, i);
-  impl_->compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -155,7 +165,7 @@ void ActionManager::restamp(const Node* target) {
 
 void ActionManager::update(float dt) {
   Impl& m = *impl_;
-  m.updating = true;
+  Impl::Busy busy(m);
   const uint64_t frame = detail::advanceFrame();
   // Entries and slots added during the pass are appended; their stamp keeps them for next frame.
   for (size_t k = 0; k < m.entries.size(); ++k) {
@@ -175,8 +185,6 @@ void ActionManager::update(float dt) {
     }
     target->release();  // may free the target; its entry is then empty
   }
-  m.updating = false;
-  m.compact();
 }
 
 }  // namespace stage

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/frame_clock.h"
@@ -48,6 +49,7 @@ struct Scheduler::Impl {
   bool runningUpdates = false;
   bool updatesDirty = false;
   uint64_t updateSeq = 0;
+  std::unordered_set<const Node*> updateTargets;  // spares freed nodes a scan of the lists
 
   std::vector<std::unique_ptr<Timer>> timers;  // in order of scheduling; dead ones until compaction
   std::unordered_map<const Node*, std::vector<Timer*>> live;  // live timers by target
@@ -134,6 +136,15 @@ Scheduler::~Scheduler() {
 void Scheduler::scheduleUpdate(Node* target, int priority) {
   if (!target) return;
   Impl& m = *impl_;
+  if (m.updateTargets.insert(target).second) {
+    Impl::Update u{target, priority, ++m.updateSeq, advanceFrame(), true};
+    if (m.runningUpdates) m.pendingUpdates.push_back(u);
+    else {
+      m.compactUpdates();
+      m.insertUpdate(u);
+    }
+    return;
+  }
   for (auto* list : {&m.updates, &m.pendingUpdates})
     for (Impl::Update& u : *list)
       if (u.alive && u.target == target) {
@@ -151,6 +162,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
   Impl& m = *impl_;
+  if (m.updateTargets.erase(target) == 0) return;
   for (auto* list : {&m.updates, &m.pendingUpdates})
     for (Impl::Update& u : *list)
       if (u.alive && u.target == target) {
@@ -190,9 +202,10 @@ void Scheduler::unscheduleGlobal(const std::string& key) { unschedule(nullptr, k
 
 void Scheduler::restamp(const Node* target) {
   const uint64_t now = advanceFrame();
-  for (auto* list : {&impl_->updates, &impl_->pendingUpdates})
-    for (Impl::Update& u : *list)
-      if (u.alive && u.target == target) u.stamp = now;
+  if (impl_->updateTargets.count(target))
+    for (auto* list : {&impl_->updates, &impl_->pendingUpdates})
+      for (Impl::Update& u : *list)
+        if (u.alive && u.target == target) u.stamp = now;
   auto it = impl_->live.find(target);
   if (it == impl_->live.end()) return;
   for (Impl::Timer* t : it->second) t->stamp = now;

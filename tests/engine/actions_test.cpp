@@ -297,6 +297,24 @@ TEST_F(ActionsTest, NodeRemovingItselfFromItsOwnCallbackIsSafe) {
   EXPECT_FALSE(after);
 }
 
+// Stopping an action can free a node it held, whose own actions go with it, in the middle of the
+// stop loop.
+TEST_F(ActionsTest, StopAllWhileAStoppedActionFreesAnotherBusyNode) {
+  Node* a = addNode();
+  {
+    Ref<Node> b(Node::create());
+    b->runAction(DelayTime::create(5));
+    b->runAction(DelayTime::create(5));
+    a->runAction(Sequence::create(DelayTime::create(5), CallFunc::create([b] { b->setTag(1); })));
+  }
+  a->runAction(DelayTime::create(5));
+  a->runAction(DelayTime::create(5));
+  tickFrames(1);  // the pool lets go: only the sequence holds b now
+  a->stopAllActions();
+  EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+  advance(1.0);
+}
+
 TEST_F(ActionsTest, ActionsWaitForTheNodeToEnter) {
   Ref<Node> n = Node::create();
   n->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
