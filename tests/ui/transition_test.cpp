@@ -43,14 +43,14 @@ TEST_F(TransitionTest, SwapsAtHalfTimeAndEndsAtTheFullTime) {
   ASSERT_EQ(director->getRunningScene(), old);
 
   Scene* incoming = countingScene(&newTouches);
-  TransitionRoundFade* transition = TransitionRoundFade::create(0.6f, incoming);
-  ASSERT_NE(transition, nullptr);
+  Ref<TransitionRoundFade> transition(TransitionRoundFade::create(0.6f, incoming));
+  ASSERT_TRUE(transition);
   EXPECT_EQ(transition->getOutScene(), old);
   EXPECT_EQ(transition->getInScene(), incoming);
-  director->replaceScene(transition);
+  director->replaceScene(transition.get());
   advance(1.0 / 60);
   double t0 = now() - 1.0 / 60;  // the tick that made the transition run
-  ASSERT_EQ(director->getRunningScene(), transition);
+  ASSERT_EQ(director->getRunningScene(), transition.get());
   auto* iris = dynamic_cast<Sprite*>(transition->getChildByTag(TransitionRoundFade::kIrisTag));
   ASSERT_NE(iris, nullptr);
   EXPECT_EQ(iris->getLocalZOrder(), 2);
@@ -69,10 +69,10 @@ TEST_F(TransitionTest, SwapsAtHalfTimeAndEndsAtTheFullTime) {
   EXPECT_FALSE(old->isVisible());
   advanceTo(t0 + 0.59);
   touch();
-  EXPECT_EQ(director->getRunningScene(), transition);
+  EXPECT_EQ(director->getRunningScene(), transition.get());
   advanceTo(t0 + 0.6);
-  advance(1.0 / 60);  // the hand-over takes effect at the start of the next tick
   EXPECT_EQ(director->getRunningScene(), incoming);
+  EXPECT_EQ(transition->getChildByTag(TransitionRoundFade::kIrisTag), nullptr);
   EXPECT_EQ(oldTouches, 0);
   EXPECT_EQ(newTouches, 0);
   EXPECT_TRUE(director->isInputEnabled());
