@@ -18,6 +18,7 @@ class StateTest : public stage::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    freshStore("settings");
     savestore::killAfterOperations(-1);
     savestore::setFlushObserver(nullptr);
     savestore::clearOperationCount();
@@ -45,7 +46,7 @@ class StateTest : public stage::test::EngineTest {
   }
 
   // Switches to a store file of its own, as another install would have. Kept on memory where the
-  // machine has it: the kill tests flush tens of thousands of times.
+  // machine has it: every setter flushes, and the kill tests flush tens of thousands of times.
   void freshStore(const std::string& name) {
     if (dir_.empty()) {
       std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
