@@ -1,0 +1,27 @@
+// The golden screenshot: a scene with every kind of thing the renderer draws, at half the window
+// size, compared with the stored picture within a small tolerance.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/director.h"
+#include "engine/render.h"
+#include "tests/host/golden.h"
+#include "tests/host/test_scenes.h"
+#include "tests/support/engine_test.h"
+
+namespace {
+
+class GoldenShot : public stage::test::EngineTest {};
+
+TEST_F(GoldenShot, ShowcaseSceneMatchesTheGoldenPicture) {
+  const std::string dir = ::testing::TempDir() + "showcase";
+  std::filesystem::create_directories(dir);
+  director()->replaceScene(hosttest::buildShowcaseScene(dir));
+  advance(1.0);  // the particles fly for a second
+  stage::Renderer renderer;
+  stage::Image frame = renderer.renderRunningScene(320, 568);
+  hosttest::expectImageGolden("showcase.png", frame, 24, frame.width * frame.height / 500);
+}
+
+}  // namespace

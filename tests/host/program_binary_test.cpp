@@ -1,0 +1,82 @@
+// The munchmill program itself, run as a person runs it: a timed headless run of the game on a
+// fresh save and again on the same save, and a game script that fails an expectation.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct HostRun {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+// prefix: an env(1) call in front, if any.
+HostRun runHost(const std::string& args, const std::string& prefix = "") {
+  HostRun r;
+  std::string command = prefix + std::string(MM_HOST_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::string freshDir(const std::string& name) {
+  std::string dir = ::testing::TempDir() + name;
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+TEST(HostBinary, ThreeSecondsHeadlessOnAFreshSaveReportTheLaunch) {
+  const std::string save = freshDir("host_seconds");
+  HostRun first = runHost("--seconds 3 --save " + save);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("java: com/tovrel/brindlequay/Analytics.setTrackerWithTrackingId"), std::string::npos)
+      << first.output;
+  EXPECT_NE(first.output.find("settings written:\n"), std::string::npos);
+  EXPECT_NE(first.output.find("  FirstInstall = bool true\n"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("  GameTotalCoin = double 300\n"), std::string::npos);
+  EXPECT_NE(first.output.find("ran 180 frames\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(save + "/settings.db"));
+
+  // The same save again: the install is not repeated.
+  HostRun second = runHost("--seconds 1 --save " + save);
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(second.output.find("FirstInstall"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("ran 60 frames\n"), std::string::npos);
+}
+
+TEST(HostBinary, GameScriptExitStatusesFollowTheScript) {
+  const std::string save = freshDir("host_script");
+  const std::string script = ::testing::TempDir() + "host_script.txt";
+  std::ofstream(script) << "clock 2026-01-01 12:00:00\nwait 1\nexpect GameTotalCoin 300\nexpect GameTotalCoin 301\n";
+  HostRun r = runHost("--script " + script + " --save " + save);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(script + ":4: expect: GameTotalCoin is double 300, expected 301"), std::string::npos)
+      << r.output;
+
+  std::ofstream(script, std::ios::trunc) << "wait 1\nshot " << save << "/shot.png\nquit\nexpect GameTotalCoin 1\n";
+  r = runHost("--script " + script + " --save " + save);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(save + "/shot.png"));
+}
+
+TEST(HostBinary, WithoutADisplayItSaysHowToRunHeadless) {
+  HostRun r = runHost("--save " + freshDir("host_nodisplay"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("munchmill --seconds"), std::string::npos);
+  EXPECT_NE(r.output.find("munchmill --script FILE"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// Scripted sessions over engine-only scenes: a script that taps, drags and waits against the
+// golden tree dump, and what each command does and reports.
+#include "host/session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/scene_dump.h"
+#include "engine/settings.h"
+#include "engine/ui_scroll_view.h"
+#include "host/program.h"
+#include "host/script.h"
+#include "tests/host/golden.h"
+#include "tests/host/test_scenes.h"
+#include "tests/support/engine_test.h"
+
+namespace host {
+namespace {
+
+class HostSessionTest : public stage::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    tap_ = hosttest::buildTapScene();
+    director()->replaceScene(tap_.scene);
+    tickFrames(1);
+    session_ = std::make_unique<Session>(nullptr, std::make_shared<HostClock>(true));
+  }
+  void TearDown() override {
+    session_.reset();
+    EngineTest::TearDown();
+  }
+
+  // Runs script text; returns the exit status, diagnostics in err_.
+  int run(const std::string& text) {
+    std::vector<Command> commands;
+    ScriptError bad;
+    if (!parseScript(text, commands, bad)) {
+      ADD_FAILURE() << "line " << bad.line << ": " << bad.message;
+      return -1;
+    }
+    err_.str("");
+    return session_->run(commands, "test.txt", err_);
+  }
+
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  hosttest::TapScene tap_;
+  std::unique_ptr<Session> session_;
+  std::ostringstream err_;
+};
+
+TEST_F(HostSessionTest, TapsDragsAndWaitsGiveTheGoldenTree) {
+  ASSERT_EQ(run("wait 0.5\n"
+                "tap-text \"Play\"\n"
+                "tap 320 800   # the button's centre again\n"
+                "tap 20 20     # nothing there\n"
+                "drag 320 300 320 500 0.5\n"
+                "wait 1.25\n"),
+            kExitOk)
+      << err_.str();
+  EXPECT_EQ(tap_.counter->getString(), "Counter 2");
+  EXPECT_FLOAT_EQ(tap_.list->getInnerContainerPosition().y, -600 + 200);
+  hosttest::expectTextGolden("tap_scene_tree.txt", stage::dumpRunningScene());
+}
+
+TEST_F(HostSessionTest, TreeShotAndSaveCommandsWriteTheirFiles) {
+  stage::Settings* s = stage::Settings::getInstance();
+  s->setIntegerForKey("Level", 7);
+  s->setBoolForKey("Sound", true);
+  s->setStringForKey("Name", "Anna \"A\"");
+  s->setDoubleForKey("Coins", 12.5);
+  const std::string dir = ::testing::TempDir();
+  ASSERT_EQ(run("tree " + dir + "tree.txt\nshot " + dir + "shot.png\nsave " + dir + "save.json\n"), kExitOk)
+      << err_.str();
+  EXPECT_EQ(readFile(dir + "tree.txt"), stage::dumpRunningScene());
+  stage::Image shot;
+  ASSERT_TRUE(stage::readPng(dir + "shot.png", shot));
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 1136);
+  EXPECT_EQ(readFile(dir + "save.json"),
+            "{\n  \"Coins\": 12.5,\n  \"Level\": 7,\n  \"Name\": \"Anna \\\"A\\\"\",\n  \"Sound\": true\n}\n");
+}
+
+TEST_F(HostSessionTest, ExpectComparesTheStoredValueByItsType) {
+  stage::Settings* s = stage::Settings::getInstance();
+  s->setIntegerForKey("Level", 7);
+  s->setBoolForKey("Sound", true);
+  s->setStringForKey("Name", "two words");
+  s->setDoubleForKey("Coins", 0.1 + 0.2);
+  s->setFloatForKey("Scale", 0.3f);
+  EXPECT_EQ(run("expect Level 7\nexpect Level 7.0\nexpect Sound true\nexpect Sound 1\n"
+                "expect Name \"two words\"\nexpect Coins 0.3\nexpect Scale 0.3\n"
+                "expect Missing 0\nexpect Missing false\nexpect Missing \"\"\n"),
+            kExitOk)
+      << err_.str();
+
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case failing[] = {
+      {"expect Level 8", "test.txt:1: expect: Level is int 7, expected 8\n"},
+      {"expect Sound false", "test.txt:1: expect: Sound is bool true, expected false\n"},
+      {"expect Name two", "test.txt:1: expect: Name is string two words, expected two\n"},
+      {"expect Level seven", "test.txt:1: expect: Level is int 7, expected seven\n"},
+      {"expect Missing 3", "test.txt:1: expect: Missing is not stored (reads as 0), expected 3\n"},
+  };
+  for (const Case& c : failing) {
+    EXPECT_EQ(run(c.line), kExitExpectFailed) << c.line;
+    EXPECT_EQ(err_.str(), c.message);
+  }
+}
+
+TEST_F(HostSessionTest, ARunStopsAtTheFailingCommandAndQuitEndsIt) {
+  EXPECT_EQ(run("tap-text \"Counter 0\"\nexpect Level 1\nwait 1\n"), kExitExpectFailed);
+  EXPECT_EQ(err_.str(), "test.txt:2: expect: Level is not stored (reads as 0), expected 1\n");
+  uint64_t frames = director()->getFrameCount();
+  EXPECT_EQ(run("quit\nexpect Level 1\n"), kExitOk);
+  EXPECT_EQ(director()->getFrameCount(), frames);
+}
+
+TEST_F(HostSessionTest, TapTextNeedsExactlyOneVisibleLabel) {
+  EXPECT_EQ(run("tap-text \"Nowhere\""), kExitExpectFailed);
+  EXPECT_NE(err_.str().find("test.txt:1: tap-text: no visible label shows \"Nowhere\" (visible: \"Counter 0\""),
+            std::string::npos)
+      << err_.str();
+  tap_.scene->addChild(stage::Label::createWithTTF("Row 1", hosttest::kFont, 20));
+  EXPECT_EQ(run("tap-text \"Row 1\""), kExitExpectFailed);
+  EXPECT_EQ(err_.str(), "test.txt:1: tap-text: 2 visible labels show \"Row 1\"\n");
+  tap_.counter->setVisible(false);
+  EXPECT_EQ(run("tap-text \"Counter 0\""), kExitExpectFailed);
+}
+
+TEST_F(HostSessionTest, ClockAndBackgroundMoveTheWallClock) {
+  ASSERT_EQ(run("clock 2026-03-04 05:06:07\n"), kExitOk);
+  EXPECT_EQ(stage::wallNow(), 1772600767);  // TZ=UTC
+  uint64_t frames = director()->getFrameCount();
+  ASSERT_EQ(run("background 3600\n"), kExitOk);
+  EXPECT_EQ(stage::wallNow(), 1772600767 + 3600);
+  EXPECT_FALSE(director()->isPaused());
+  EXPECT_EQ(director()->getFrameCount(), frames + 1);  // one frame after coming back
+  ASSERT_EQ(run("wait 2\n"), kExitOk);
+  EXPECT_EQ(stage::wallNow(), 1772600767 + 3602);
+}
+
+TEST_F(HostSessionTest, VideoAndPurchaseNeedAJavaPart) {
+  EXPECT_EQ(run("video fail"), kExitBadScript);
+  EXPECT_EQ(err_.str(), "test.txt:1: video: no Java part in this session\n");
+}
+
+TEST_F(HostSessionTest, AFileThatCannotBeWrittenStopsTheRun) {
+  EXPECT_EQ(run("tree /no/such/folder/tree.txt"), kExitBadScript);
+  EXPECT_EQ(err_.str(), "test.txt:1: cannot write /no/such/folder/tree.txt\n");
+}
+
+TEST(HostProgram, ABadScriptLineStopsBeforeTheLaunchWithItsLineNumber) {
+  const std::string path = ::testing::TempDir() + "bad_script.txt";
+  std::ofstream(path) << "# a script\nwait 1\nfly away\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(runProgram({"--script", path}, out, err), kExitBadScript);
+  EXPECT_EQ(err.str(), path + ":3: unknown command 'fly'\n");
+  EXPECT_EQ(runProgram({"--script", path + ".missing"}, out, err), kExitBadScript);
+}
+
+TEST(HostProgram, OptionsAreCheckedAndHelpShowsExamples) {
+  std::ostringstream out, err;
+  EXPECT_EQ(runProgram({"--help"}, out, err), kExitOk);
+  EXPECT_NE(out.str().find("Examples:"), std::string::npos);
+  EXPECT_NE(out.str().find("--script FILE"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case bad[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--seconds"}, "--seconds needs a value"},
+      {{"--seconds", "-1"}, "--seconds needs a number of seconds from 0 to 86400, got '-1'"},
+      {{"--log", "loud"}, "--log needs debug, info, warn or error, got 'loud'"},
+      {{"--window"}, "--window goes with --script"},
+      {{"--seconds", "1", "--script", "x"}, "--seconds and --script cannot be combined"},
+  };
+  for (const Case& c : bad) {
+    std::ostringstream o, e;
+    EXPECT_EQ(runProgram(c.args, o, e), kExitBadScript) << c.message;
+    EXPECT_NE(e.str().find(c.message), std::string::npos) << e.str();
+  }
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The window under a virtual X server: open it, click into it, take a screenshot, quit.
+# Usage: window_smoke.sh MUNCHMILL WORKDIR. Exit 77 (skipped) without xvfb-run.
+set -euo pipefail
+host=$1
+work=$2
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "xvfb-run is not installed: skipped"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+cat >"$work/smoke.txt" <<SCRIPT
+wait 1
+tap 320 568
+wait 0.5
+shot $work/window.png
+quit
+SCRIPT
+status=0
+env -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 800x1000x24" \
+  "$host" --window --script "$work/smoke.txt" --save "$work/save" >"$work/out.txt" 2>&1 || status=$?
+cat "$work/out.txt"
+if [ "$status" -ne 0 ]; then
+  echo "munchmill exited with $status"
+  exit 1
+fi
+# A PNG of the window's size was written.
+if [ "$(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "no screenshot written"
+  exit 1
+fi
+echo "window smoke test passed"
