@@ -7,7 +7,6 @@ namespace stage {
 namespace ui {
 
 namespace {
-const char* const kAutoScrollKey = "stage.scrollview.auto";
 constexpr float kBounceBackTime = 0.3f;
 }  // namespace
 
