@@ -55,6 +55,7 @@ class Director {
   float getAnimationInterval() const { return interval_; }
   void setAnimationInterval(float seconds) { interval_ = seconds; }
 
+  // Runs the first scene at once; with a scene already running it is replaceScene.
   void runWithScene(Scene* scene);
   // Takes effect at the start of the next tick. A transition scene keeps the old scene running
   // as its outgoing scene; any other scene makes the old one exit and be cleaned up.

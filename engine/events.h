@@ -1,7 +1,10 @@
 #pragma once
 // Touches and keys. One-by-one touch listeners are bound to nodes and dispatched topmost first in
 // draw order: global z, then the scene graph order (children above their parent, siblings by
-// local z and order of addition).
+// local z and order of addition; children of negative local z are drawn under their parent).
+// Only listeners of nodes in the running scene are asked; visibility is not looked at. Moved,
+// ended and cancelled go to the listeners that claimed the touch in began. Several listeners of
+// one node are asked in order of registration.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/scheduler.h"
+#include "engine/seams.h"
 
 namespace stage {
 
@@ -66,7 +67,11 @@ Node::~Node() {
 void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
 
 void Node::addChild(Node* child, int localZOrder) {
-  if (!child || child == this || child->parent_) return;
+  if (!child || child == this) return;
+  if (child->parent_) {
+    logTagged(LogLevel::Warn, "stage", "addChild: the node already has a parent");
+    return;
+  }
   child->retain();
   child->parent_ = this;
   child->localZ_ = localZOrder;

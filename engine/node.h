@@ -144,9 +144,12 @@ class Node : public Object {
   void scheduleUpdateWithPriority(int priority);
   void unscheduleUpdate();
   virtual void update(float dt) {}
-  // Keyed call-backs. Scheduling a key that is already scheduled replaces it.
+  // Keyed call-backs. Scheduling a key that is already scheduled replaces it: the new one counts
+  // from now, so it never runs twice in one interval (also when rescheduled from its own run).
   // interval 0 means every frame; repeat is the number of extra runs after the first
-  // (kRepeatForever for no end); delay is the wait before the first run.
+  // (kRepeatForever for no end); delay is the wait before the first run, else the first run
+  // comes after one interval. A run that falls due is made in the frame whose time reaches it;
+  // a long frame makes every run it covers.
   static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
   void schedule(std::function<void(float)> fn, const std::string& key);
   void schedule(std::function<void(float)> fn, float interval, const std::string& key);
