@@ -264,19 +264,19 @@ float kerning(const std::string& fontFile, float size, uint32_t left, uint32_t r
 }
 
 // --- the label ------------------------------------------------------------------------------------
-namespace {
-// Unscaled metrics of one text in one face, fetched once per layout pass.
-struct TextMetrics {
+// Unscaled metrics of one text in one face.
+struct Label::Metrics {
   float unitsPerEm = 1000, ascender = 0, descender = 0, height = 0;
   std::vector<UnitGlyph> glyphs;  // per code point
   std::vector<float> kern;        // kerning between i-1 and i
 };
 
-TextMetrics measure(const std::string& fontFile, const std::u32string& text) {
+namespace {
+Label::Metrics measure(const std::string& fontFile, const std::u32string& text) {
   FontRegistry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   ensureAliasesLocked(r);
-  TextMetrics tm;
+  Label::Metrics tm;
   Face* f = usableFaceLocked(r, fontFile);
   tm.glyphs.resize(text.size());
   tm.kern.assign(text.size(), 0);
@@ -432,10 +432,10 @@ void Label::disableEffect() {
   relayout();
 }
 
-bool Label::layoutAt(float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines, Size& extent, Size& textExtent) {
+bool Label::layoutAt(const Metrics& tm, float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines,
+                     Size& extent, Size& textExtent) {
   glyphs.clear();
   lines.clear();
-  TextMetrics tm = measure(fontFile_, codepoints_);
   float scale = size / tm.unitsPerEm;
   float bold = bold_ ? size / 25.0f : 0.0f;
   float pad = static_cast<float>(getOutlineSize());
@@ -569,7 +569,8 @@ void Label::relayout() {
   std::vector<Glyph> glyphs;
   std::vector<Line> lines;
   Size box, text;
-  bool fits = layoutAt(size, glyphs, lines, box, text);
+  const Metrics tm = measure(fontFile_, codepoints_);
+  bool fits = layoutAt(tm, size, glyphs, lines, box, text);
   if (!fits && overflow_ == Overflow::SHRINK && fontSize_ > 1) {
     // The largest size (in whole steps below the requested one) at which the text fits.
     int steps = static_cast<int>(std::ceil(fontSize_ - 1));
@@ -580,7 +581,7 @@ void Label::relayout() {
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
       float s = std::max(1.0f, fontSize_ - static_cast<float>(mid));
-      if (layoutAt(s, g2, l2, b2, t2)) {
+      if (layoutAt(tm, s, g2, l2, b2, t2)) {
         best = mid;
         hi = mid - 1;
       } else {
@@ -588,7 +589,7 @@ void Label::relayout() {
       }
     }
     size = best > 0 ? std::max(1.0f, fontSize_ - static_cast<float>(best)) : std::max(1.0f, fontSize_ - steps);
-    fits = layoutAt(size, glyphs, lines, box, text);
+    fits = layoutAt(tm, size, glyphs, lines, box, text);
   }
   renderingSize_ = size;
   glyphs_ = std::move(glyphs);

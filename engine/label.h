@@ -68,6 +68,9 @@ class Label : public Node {
     size_t firstGlyph = 0, glyphCount = 0;
   };
 
+  // The text's unscaled font metrics, fetched once per layout (defined with the layout code).
+  struct Metrics;
+
   static Label* create();
   static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                               const Size& dimensions = Size(),
@@ -157,7 +160,8 @@ class Label : public Node {
  protected:
   void relayout();
   // Lays the text out at a size; returns its extent and whether every line and the height fit.
-  bool layoutAt(float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines, Size& extent, Size& textExtent);
+  bool layoutAt(const Metrics& tm, float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines, Size& extent,
+                Size& textExtent);
   static Label* make(Type type, const std::string& text, const std::string& font, float fontSize,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
 
