@@ -1,0 +1,736 @@
+#include "floor/playarea.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/globals.h"
+#include "bridge/demo_class.h"
+#include "bridge/google_analytics.h"
+#include "core/achievements.h"
+#include "core/economy.h"
+#include "core/saved_game.h"
+#include "core/store_io.h"
+#include "core/time_stamps.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/seams.h"
+#include "screens/upcoming_popup.h"
+#include "ui/effects.h"
+#include "ui/labels.h"
+#include "ui/multi_language.h"
+#include "ui/number_format.h"
+#include "ui/olvek_hint.h"
+#include "ui/reward_effects.h"
+#include "ui/tp_sprite.h"
+
+using namespace stage;
+using stage::ui::Button;
+using TouchType = stage::ui::Widget::TouchEventType;
+
+namespace {
+
+constexpr Vec2 kParked{100000, 100000};
+constexpr int kTopThumbTag = 111;
+constexpr int kSpinTag = 4526, kProfitX3Tag = 4527, kBoosterStorageTag = 4528;
+constexpr int kATMTag = 5001, kMissionTag = 5002;
+constexpr int kProfitMultiplierZ = 26626;
+constexpr int kTruckPopupZ = 100;
+constexpr int kHintZ = 300;
+constexpr int kContractHintText = 8;
+
+const char* const kFont = "ARLRDBD.TTF";
+
+// Top thumbs: settings, comments, achievements, buy quantity, badges, diamonds.
+constexpr Vec2 kTopThumbPositions[6] = {{37, 993}, {110, 993}, {183, 993}, {448, 993}, {575, 1015}, {575, 969}};
+
+struct LeftButton {
+  const char* picture;
+  float x, y;  // x before the tablet's difference is taken off
+  int actionTag;
+};
+constexpr LeftButton kSpin{"PA_BTN_SPIN.png", 34, 898, kSpinTag};
+constexpr LeftButton kProfitX3{"PA_BTN_CHEF.png", 35, 806, kProfitX3Tag};
+constexpr LeftButton kBoosterStorage{"PA_BTN_BOOSTERSTORAGE.png", 46, 173, kBoosterStorageTag};
+
+// The popup a bottom thumb opens, by thumb.
+constexpr Playarea::Opener kBottomThumbPopups[6] = {
+    Playarea::Opener::Upcoming, Playarea::Opener::Info,    Playarea::Opener::Promote,
+    Playarea::Opener::Agreement, Playarea::Opener::Booster, Playarea::Opener::Contest};
+// The popup a top thumb opens (thumb 3 toggles the buy quantity instead).
+constexpr Playarea::Opener kTopThumbPopups[6] = {
+    Playarea::Opener::Settings, Playarea::Opener::Comments,  Playarea::Opener::Achievements,
+    Playarea::Opener::Count,    Playarea::Opener::BadgeShop, Playarea::Opener::DiamondShop};
+
+std::string format(const char* f, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, i);
+  return buf;
+}
+
+Vec2 centreOf(const Node* n) { return {n->getContentSize().width / 2, n->getContentSize().height / 2}; }
+
+Sprite* addSprite(Node* parent, const std::string& name, Vec2 pos, int z = 0) {
+  Sprite* s = TPSprite::create(name);
+  s->setPosition(pos);
+  parent->addChild(s, z);
+  return s;
+}
+
+Button* makeButton(const std::string& picture) { return Button::create(picture, picture, picture); }
+
+// After a text change the label is fitted to its box again.
+void refit(Label* label) {
+  if (!label) return;
+  label->setOverflow(Label::Overflow::NONE);
+  label->setOverflow(Label::Overflow::SHRINK);
+}
+
+void setText(Label* label, const std::string& text) {
+  if (!label) return;
+  label->setString(text);
+  refit(label);
+}
+
+// A check that runs at once and then every period seconds, for as long as its node lives.
+void runForever(Node* node, float period, std::function<void()> check) {
+  node->runAction(RepeatForever::create(Sequence::create(CallFunc::create(std::move(check)), DelayTime::create(period))));
+}
+
+void pulse(Node* node, float to, float each, unsigned times) {
+  node->runAction(Repeat::create(Sequence::create(ScaleTo::create(each, to), ScaleTo::create(each, 1.0f)), times));
+}
+
+std::string timerShowKey(int id) { return format("isTimerShow_%d", id); }
+
+int clampToInt(double d) {
+  if (!(d > 0)) return 0;
+  return d >= 2147483647.0 ? std::numeric_limits<int>::max() : static_cast<int>(d);
+}
+
+}  // namespace
+
+// --- creation -------------------------------------------------------------------------------------
+
+Playarea::PopupFactory& Playarea::popupFactory(Opener row) {
+  static std::array<PopupFactory, static_cast<size_t>(Opener::Count)> factories = [] {
+    std::array<PopupFactory, static_cast<size_t>(Opener::Count)> f;
+    f[static_cast<size_t>(Opener::Upcoming)] = [](Playarea*, int) -> Node* { return UpcomingPopup::create(); };
+    // The other rows are wired as their popups join the game.
+    return f;
+  }();
+  return factories[static_cast<size_t>(row)];
+}
+
+Scene* Playarea::createScene() {
+  Scene* scene = Scene::create();
+  if (Playarea* layer = Playarea::create()) scene->addChild(layer);
+  return scene;
+}
+
+Playarea* Playarea::create() {
+  auto* layer = new (std::nothrow) Playarea();
+  if (!layer) return nullptr;
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+Playarea::~Playarea() = default;
+
+bool Playarea::init() {
+  if (!Layer::init()) return false;
+  const Size win = Director::getInstance()->getWinSize();
+
+  GoogleAnalytics::sendScreen("Munchmill : Playarea");
+  demoClass::KIVPromotion_ShowHomeScreenPopup(false);
+  demoClass::KIVPromotion_HideMoreButton();
+
+  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+  KeyListener = EventListenerKeyboard::create();
+  KeyListener->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
+  events->addEventListenerWithSceneGraphPriority(KeyListener, this);
+  KeyListener->setEnabled(false);
+  scheduleOnce([this](float dt) { EnableKeyBack(dt); }, 1.0f, "EnableKeyBack");
+  TouchListener = EventListenerTouchOneByOne::create();
+  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  TouchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+  TouchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  events->addEventListenerWithSceneGraphPriority(TouchListener, this);
+
+  setCoinDifferenceToIncreaseOneFame();
+
+  TapGuard = Sprite::create();
+  TapGuard->setPosition(win.width / 2, win.height / 2);
+  addChild(TapGuard);
+
+  FloorNames = {"Cup Cake", "Brownie", "Cookies", "Ice Cream", "Choco Cup Cake",
+                "Macaron",  "Donut",   "Waffle",  "Pan Cake",  "Cake"};
+  scheduleOnce([this](float dt) { Start_Vocal(dt); }, 1.0f, "Start_Vocal");
+
+  Create_PlayArea();
+
+  // The left buttons.
+  auto makeLeft = [this](const LeftButton& b) {
+    Button* button = makeButton(b.picture);
+    button->setPosition(b.x - IpadDifference, b.y);
+    button->setActionTag(b.actionTag);
+    button->addTouchEventListener([this](Object* s, TouchType t) { UIButtonPressed(s, t); });
+    addChild(button, kPanelZ);
+    return button;
+  };
+  SpinButton = makeLeft(kSpin);
+  Sprite* round = addSprite(SpinButton, "PA_BTN_Round.png", Vec2(33.5f, 52));
+  const double pause = 2.0 + 1.5 * static_cast<double>(static_cast<float>(random32())) / 4294967295.0;
+  round->runAction(RepeatForever::create(
+      Sequence::create(DelayTime::create(static_cast<float>(pause)), RotateBy::create(2.0f, -360))));
+  ProfitX3Button = makeLeft(kProfitX3);
+  ProfitX3Button->runAction(RepeatForever::create(Sequence::create(
+      ScaleTo::create(0.3f, 1.05f), ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.8f))));
+  Label* x3 = LabelCreate(ProfitX3Button, MultiLanguage("3X"), kFont, centreOf(ProfitX3Button), 30, Size(60, 30),
+                          Label::Overflow::SHRINK, TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
+  x3->enableBold();
+  x3->setRotation(-8);
+  BoosterStorageButton = makeLeft(kBoosterStorage);
+  BoosterStorageButton->setScaleX(-1);
+  runForever(BoosterStorageButton, 3.0f, [this] {
+    BoosterStorageButton->setVisible(BoosterCheck());
+  });
+
+  scheduleUpdate();
+  UpdateValue();
+  schedule([this](float dt) { UpdateValue(dt); }, 1.0f, "UpdateValue");
+  UpdateButtonValue();
+  schedule([this](float dt) { UpdateButtonValue(dt); }, 1.0f, "UpdateButtonValue");
+
+  if (isIpad) setScaleX(0.75f);
+
+  PlayareaHintHideAllThings();
+
+  Audio::getInstance()->stopAllEffects();
+  Audio::getInstance()->playBackgroundMusic("play area music.mp3", true);
+
+  auto submit = [] {
+    demoClass::submitScore(getLeaderBoardScoreSubmit_Honor(), LeaderboardId.empty() ? std::string() : LeaderboardId[0]);
+  };
+  submit();
+  runAction(RepeatForever::create(Sequence::create(DelayTime::create(10.0f), CallFunc::create(submit))));
+  return true;
+}
+
+void Playarea::Create_PlayArea() {
+  TopSidePanelCreate();
+  BottomSidePanelCreate();
+  ScrollPlayareaCreate();
+  BuyNextValueChange();
+}
+
+void Playarea::TopSidePanelCreate() {
+  const Size win = Director::getInstance()->getWinSize();
+  TopPanel = Layer::create();
+  addChild(TopPanel, kPanelZ);
+
+  Sprite* wall = addSprite(TopPanel, "TP_Wall.png", Vec2(win.width / 2, win.height));
+  wall->setAnchorPoint(Vec2(0.5f, 1));
+  Button* panel = makeButton("TP_Panel.png");
+  panel->setPosition(win.width / 2, 992);
+  panel->setScaleX(1.5f);
+  TopPanel->addChild(panel);
+
+  for (int i = 0; i < 6; ++i) {
+    Button* thumb = makeButton(format("TP_Thumb_%d.png", i));
+    thumb->setPosition(kTopThumbPositions[i]);
+    thumb->setTag(kTopThumbTag + i);
+    thumb->addTouchEventListener([this](Object* s, TouchType t) { TopSideButtonPressed(s, t); });
+    TopPanel->addChild(thumb);
+    TopThumb[i] = thumb;
+    const Size ts = thumb->getContentSize();
+    TopBadge[i] = addSprite(thumb, "PA_BottomExlamation.png", Vec2(ts.width - 25, ts.height - 20));
+    TopBadge[i]->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f))));
+    TopBadge[i]->setVisible(i == 1 || i == 2);
+    TopBadgeTicker[i] = addSprite(TopPanel, "PA_BottomExlamation.png", kParked);
+    TopBadgeTicker[i]->setVisible(false);
+  }
+
+  // Buy quantity on thumb 3.
+  Button* buy = TopThumb[3];
+  LabelCreate(buy, MultiLanguage("BUY"), kFont, Vec2(52.5f, 76), 25, Size(80, 24), Label::Overflow::SHRINK,
+              TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE)
+      ->enableBold();
+  for (int j = 0; j < 4; ++j) BuyQuantityDot[j] = addSprite(buy, "TP_BuyMaxDotUnselected.png", Vec2(28.5f + 16 * j, 31));
+  BuyQuantityNames = {"X1", "X5", "X10", "MAX"};
+  BuyQuantityModeLabel = LabelCreate(buy, "", kFont, Vec2(54.5f, 54), 30, Size(80, 26), Label::Overflow::SHRINK,
+                                     TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
+  BuyQuantityDisplay();
+
+  // Badges and diamonds.
+  struct Currency { int thumb; const char* icon; Vec2 iconPos; Label** label; };
+  const Currency currencies[2] = {{4, "TP_Coupan.png", Vec2(10, 18), &BadgeLabel},
+                                  {5, "TP_Diamond.png", Vec2(9, 20), &DiamondLabel}};
+  for (const Currency& c : currencies) {
+    addSprite(TopThumb[c.thumb], c.icon, c.iconPos);
+    *c.label = LabelCreate(TopThumb[c.thumb], "", kFont, Vec2(61, 15), 28, Size(70, 26), Label::Overflow::SHRINK,
+                           TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::BLACK);
+    addSprite(TopThumb[c.thumb], "TP_PlusSign.png", Vec2(105, 14));
+  }
+
+  Sprite* coin = addSprite(TopPanel, "TP_Coin.png", Vec2(244, 1006));
+  ProfitX3Label = LabelCreate(coin, "X3", kFont, Vec2(25, -16), 28, Size(50, 26), Label::Overflow::SHRINK,
+                              TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::GREEN);
+  ScaleInOutEffect(ProfitX3Label);
+  ProfitX3Label->setVisible(false);
+  CoinAmountLabel = LabelCreate(TopPanel, "", kFont, Vec2(334, 1007), 40, Size(140, 34), Label::Overflow::SHRINK,
+                                TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
+  CoinAmountLabel->enableBold();
+  CoinUnitLabel = LabelCreate(TopPanel, "", kFont, Vec2(334, 977), 28, Size(100, 26), Label::Overflow::SHRINK,
+                              TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
+  CoinUnitLabel->enableBold();
+
+  CoinDoubleParticle = ParticleSystemQuad::create("CoinDoubleEffectContinue.plist");
+  CoinDoubleParticle->setPosition(coin->getPosition());
+  TopPanel->addChild(CoinDoubleParticle, 10);
+  if (!savestore::getBool(timerShowKey(PROFITVIDEONO))) CoinDoubleParticle->stopSystem();
+
+  runForever(TopBadgeTicker[1], 2.0f, [this] {
+    TopBadge[1]->setVisible(savestore::getBool("IsCommentSectionAvailable") &&
+                            getSavedTimeINTotalSecForBooster(COMMENTSECTIONNO) > 960);
+  });
+  runForever(TopBadgeTicker[2], 2.0f, [this] {
+    bool claimable = false;
+    for (int i = 0; i <= 42 && !claimable; ++i)
+      claimable = getAchivementProgress(i) >= 100 && !savestore::getBool(format("AchievementClaim%d", i));
+    TopBadge[2]->setVisible(claimable);
+  });
+}
+
+void Playarea::BottomSidePanelCreate() {
+  const Size win = Director::getInstance()->getWinSize();
+  BottomPanel = Layer::create();
+  addChild(BottomPanel, kPanelZ);
+  Sprite* panel = addSprite(BottomPanel, "BP_MainPanel.png", Vec2(win.width / 2, 0));
+  panel->setAnchorPoint(Vec2(0.5f, 0));
+  panel->setScale(1.5f, 1.15f);
+
+  BottomThumbNames = {"UPCOMING", "INFO", "PROMOTE", "AGREEMENT", "BOOSTER", "CONTEST"};
+  for (int i = 0; i < 6; ++i) {
+    BottomThumb[i] = TPSprite::create(format("BP_Thumb_%d.png", i));
+    BottomThumb[i]->setAnchorPoint(Vec2(0.5f, 0));
+    BottomThumb[i]->setPosition(54 + (BottomThumb[i]->getContentSize().width - 0.05f) * i, 0);
+    BottomPanel->addChild(BottomThumb[i], 2);
+    BottomThumbSelected[i] = TPSprite::create(format("BP_SelectedThumb_%d.png", i));
+    BottomThumbSelected[i]->setAnchorPoint(Vec2(0.5f, 0));
+    BottomThumbSelected[i]->setPosition(BottomThumb[i]->getPosition());
+    BottomThumbSelected[i]->setVisible(false);
+    BottomPanel->addChild(BottomThumbSelected[i], 2);
+    BottomThumbLabel[i] = LabelCreate(
+        BottomThumbSelected[i], MultiLanguage(BottomThumbNames[i]), kFont,
+        Vec2(BottomThumbSelected[i]->getContentSize().width / 2, 30), 22, Size(100, 24), Label::Overflow::SHRINK,
+        TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B(132, 45, 2, 255));
+    BottomThumbLabel[i]->enableBold();
+
+    const Size ts = BottomThumb[i]->getContentSize();
+    BottomBadge[i] = addSprite(BottomThumb[i], "PA_BottomExlamation.png", Vec2(ts.width - 25, ts.height - 10));
+    BottomBadge[i]->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f))));
+    BottomBadge[i]->setVisible(i == 1 || i == 2);
+    BottomBadgeTicker[i] = addSprite(BottomPanel, "PA_BottomExlamation.png", kParked);
+    BottomBadgeTicker[i]->setVisible(false);
+  }
+  // The INFO badge is never seen: it is parked, though its check still runs.
+  BottomBadge[1]->setPosition(kParked);
+
+  runForever(BottomBadgeTicker[1], 2.0f, [this] {
+    const int open = WhichCountryOpen();
+    BottomBadge[1]->setVisible(open != -1 && getTotalCoin() >= getCountryPrize(open + 1));
+  });
+  runForever(BottomBadgeTicker[2], 2.0f, [this] { BottomBadge[2]->setVisible(CheckPM_Exlamation()); });
+}
+
+// --- refresh cycles -------------------------------------------------------------------------------
+
+void Playarea::UpdateValue(float) {
+  setTotalReceivedFame2Logic();
+
+  if (!savestore::getBool("isFirstTimeContractSignHint") &&
+      getTotalReceiveHonor() / (getTotalCurrentHonor() * 2) + 1 >= 2) {
+    savestore::setBool("isFirstTimeContractSignHint", true);
+    savestore::flush();
+    if (OlvekHint* hint = OlvekHint::create()) {
+      addChild(hint, kHintZ);
+      hint->ShowHint(kContractHintText);
+    }
+  }
+
+  setTotalGameTime(1);
+  RedrawCounters(true);
+
+  if (savestore::getBool(timerShowKey(PROFITVIDEONO))) {
+    ProfitX3Label->setVisible(true);
+    if (getSavedTimeINTotalSecForBooster(PROFITVIDEONO) >= 1200) {
+      ProfitX3Label->setVisible(false);
+      CoinDoubleParticle->stopSystem();
+      savestore::setBool(timerShowKey(PROFITVIDEONO), false);
+      savestore::flush();
+      setTemporaryBooster(0, false);
+    }
+  }
+
+  if (savestore::getBool("isAutoCollectHintRunning") && getTotalCoin() >= getManagerPrize(1)) {
+    savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::flush();
+    ShowAllButton();
+  }
+}
+
+void Playarea::RedrawCounters(bool refitUnit) {
+  const double coins = getTotalCoin();
+  setText(CoinAmountLabel, valueConverterDifferent(coins, true, false));
+  CoinUnitLabel->setString(valueConverterDifferent(coins, false, true));
+  if (refitUnit) refit(CoinUnitLabel);
+  setText(DiamondLabel, valueConverter(getTotalDiamond(), false));
+  setText(BadgeLabel, valueConverter(getTotalCupan(), false));
+}
+
+void Playarea::update(float) {
+  if (isCoinStringChange) {
+    isCoinStringChange = false;
+    RedrawCounters(false);
+    Label* pulsed = whichItemScaleInOut == 0   ? CoinAmountLabel
+                    : whichItemScaleInOut == 1 ? DiamondLabel
+                    : whichItemScaleInOut == 2 ? BadgeLabel
+                                               : nullptr;
+    if (pulsed) pulse(pulsed, 0.9f, 0.2f, 3);
+    whichItemScaleInOut = -1;
+  }
+
+  if (isIdelEarnCoinAvailable) {
+    isIdelEarnCoinAvailable = false;
+    const double away = getSavedTimeINTotalSecForBooster(WELCOMBACKNO);
+    const bool stamped = savestore::getBool(timerShowKey(WELCOMBACKNO));
+    stage::log("Welcome back after %f seconds", away);
+    stage::log("Welcome back timer flag %d", stamped ? 1 : 0);
+    if (away > 30 && stamped && !isHintPlayareaRunning) {
+      removeChildByTag(kWelcomeBackTag);
+      if (PopupFactory& make = popupFactory(Opener::WelcomeBack))
+        if (Node* popup = make(this, -1)) addChild(popup, 100, kWelcomeBackTag);
+    }
+  }
+}
+
+void Playarea::MissionCheck() {
+  Achiv_HonorPoints();
+  Achiv_Coins();
+  const int mission = getMissionCurrent();
+  if (mission == 1 && getMissionProgress(1) < 100) {
+    const double d = getTotalCoin() - savestore::getDouble("MissionLastMonearn");
+    if (d > 0) {
+      savestore::setDouble("MissionLastMonearn", getTotalCoin());
+      savestore::flush();
+      addMissionProgress(1, clampToInt(d));
+    }
+  } else if (mission == 0 && getMissionProgress(0) < 100) {
+    // Progress is the share of the 50 levels bought since the mission was made; the amount is
+    // given in the mission's own units (percent of its target).
+    const double target = getCurrentMissionTarget();
+    const int gained = getHowManyTimeUpgrade_Floor(getUpgradeMissionDetail()) - static_cast<int>(target - 50);
+    const double wanted = std::min(100.0, gained / 50.0 * 100.0);
+    const double missing = wanted - getMissionProgress(0);
+    if (missing > 0 && target > 0) addMissionProgress(0, clampToInt(std::ceil(missing * target / 100.0)));
+  }
+
+  if (MissionBadge) {
+    const bool done = getMissionProgress(getMissionCurrent()) >= 100;
+    if (done && !MissionBadge->isVisible()) {
+      MissionBadge->setVisible(true);
+      if (MissionParticle) MissionParticle->setVisible(true);
+    } else if (!done && MissionBadge->isVisible()) {
+      MissionBadge->setVisible(false);
+      if (MissionParticle) MissionParticle->setVisible(false);
+    }
+  }
+}
+
+// --- openers ------------------------------------------------------------------------------------
+
+bool Playarea::TapGuardBusy() const { return TapGuard->getNumberOfRunningActions() > 0; }
+bool Playarea::PopupOpen() const { return getChildByTag(kPopupTag) != nullptr; }
+
+void Playarea::AddPopup(Opener row, int z, int tag, void (*entry)(Node*)) {
+  PopupFactory& make = popupFactory(row);
+  Node* popup = make ? make(this, -1) : nullptr;
+  if (!popup) return;
+  addChild(popup, z, tag);
+  if (entry) entry(popup);
+}
+
+void Playarea::ReplaceOpenPopup() {
+  PopupCloseCallBack();
+  if (FloorScrollView) FloorScrollView->setEnabled(false);
+  removeChildByTag(kPopupTag);
+}
+
+void Playarea::UIButtonPressed(Object* sender, TouchType type) {
+  if (type != TouchType::ENDED) return;
+  auto* button = dynamic_cast<Button*>(sender);
+  if (!button || PopupOpen() || button->getOpacity() != 255) return;
+  const int tag = button->getActionTag();
+  const Opener row = tag == kSpinTag ? Opener::Spin : tag == kProfitX3Tag ? Opener::ProfitX3 : Opener::BoosterStorage;
+  if (!popupFactory(row)) return;  // not part of the game yet
+  if (row == Opener::BoosterStorage && !button->isVisible()) return;
+  TapEffect(button);
+  SecondPopupTap();
+  if (row == Opener::BoosterStorage && FloorScrollView) FloorScrollView->setEnabled(false);
+  if (row == Opener::ProfitX3)
+    AddPopup(row, kProfitMultiplierZ, kPopupTag, PopupEntryWithScale);
+  else
+    AddPopup(row, kPopupZ, kPopupTag, PopupEntryFromDown);
+}
+
+void Playarea::TopSideButtonPressed(Object* sender, TouchType type) {
+  if (type != TouchType::ENDED) return;
+  auto* thumb = dynamic_cast<Button*>(sender);
+  if (!thumb) return;
+  const int i = thumb->getTag() - kTopThumbTag;
+  if (i < 0 || i > 5 || TapGuardBusy() || thumb->getOpacity() != 255) return;
+  if (i == 3) {
+    MainPopupTap();
+    TapGuard->runAction(DelayTime::create(0.4f));
+    TapEffect(thumb);
+    ToggleBuyQuantity();
+    return;
+  }
+  OpenTopThumb(i);
+}
+
+void Playarea::OpenTopThumb(int i) {
+  const Opener row = kTopThumbPopups[i];
+  if (!popupFactory(row)) return;  // not part of the game yet
+  Button* thumb = TopThumb[i];
+  MainPopupTap();
+  TapGuard->runAction(DelayTime::create(0.2f));
+  TapEffect(thumb);
+  ReplaceOpenPopup();
+  thumb->setOpacity(254);
+  if (i <= 2) {
+    const std::string selected = format("TP_SelectedThumb_%d.png", i);
+    thumb->loadTextures(selected, selected, selected);
+  }
+  PopupFactory& make = popupFactory(row);
+  if (Node* popup = make(this, i == 4 ? 1 : i == 5 ? 0 : -1)) {
+    addChild(popup, kPopupZ, kPopupTag);
+    PopupEntryFromDown(popup);
+  }
+}
+
+void Playarea::OpenPurchaseShop(int kind) {
+  ReplaceOpenPopup();
+  TopThumb[5]->setOpacity(254);
+  PopupFactory& make = popupFactory(Opener::PurchaseShop);
+  if (!make) return;
+  if (Node* popup = make(this, kind == 1 ? 0 : kind)) {
+    addChild(popup, kPopupZ, kPopupTag);
+    PopupEntryFromDown(popup);
+  }
+}
+
+bool Playarea::onTouchBegan(Touch* touch, Event*) {
+  for (int i = 0; i < 6; ++i) {
+    Sprite* thumb = BottomThumb[i];
+    if (thumb->getBoundingBox().containsPoint(BottomPanel->convertToNodeSpace(touch->getLocation()))) {
+      OpenBottomThumb(i);
+      break;
+    }
+  }
+  return true;
+}
+
+void Playarea::OpenBottomThumb(int i) {
+  Sprite* thumb = BottomThumb[i];
+  if (TapGuardBusy() || thumb->getOpacity() != 255) return;
+  const Opener row = kBottomThumbPopups[i];
+  if (!popupFactory(row)) return;  // not part of the game yet
+  FullScreenAdShow();
+  TapGuard->runAction(DelayTime::create(0.15f));
+  MainPopupTap();
+  PopupCloseCallBack();
+  BottomThumbSelected[i]->setVisible(true);
+  thumb->setVisible(false);
+  thumb->setOpacity(254);
+  TapEffect(BottomThumbSelected[i]);
+  removeChildByTag(kPopupTag);
+  if (FloorScrollView) FloorScrollView->setEnabled(false);
+  AddPopup(row, kPopupZ, kPopupTag, PopupEntryFromDown);
+}
+
+void Playarea::ATM_MissionButtonPressed(Object* sender, TouchType type) {
+  if (type != TouchType::ENDED) return;
+  auto* button = dynamic_cast<Button*>(sender);
+  if (!button || PopupOpen()) return;
+  const Opener row = button->getTag() == kATMTag ? Opener::ATM : Opener::Mission;
+  if (button->getTag() != kATMTag && button->getTag() != kMissionTag) return;
+  if (!popupFactory(row)) return;  // not part of the game yet
+  TapEffect(button);
+  SecondPopupTap();
+  AddPopup(row, kPopupZ, kPopupTag, PopupEntryWithScale);
+  if (FloorScrollView) FloorScrollView->setEnabled(false);
+}
+
+void Playarea::TruckButtonPressed(Object* sender, TouchType type) {
+  if (type != TouchType::ENDED) return;
+  auto* button = dynamic_cast<Button*>(sender);
+  if (!button || button->getOpacity() != 255 || !popupFactory(Opener::Truck)) return;
+  // With the walk-through running, its truck step is told of the tap (walk-through hints).
+  TapEffect(button);
+  SecondPopupTap();
+  removeChildByTag(kPopupTag);
+  PopupCloseCallBack();
+  AddPopup(Opener::Truck, kTruckPopupZ, kPopupTag, PopupEntryWithScale);
+}
+
+void Playarea::PopupCloseCallBack() {
+  if (FloorScrollView) FloorScrollView->setEnabled(true);
+  for (int i = 0; i < 6; ++i) {
+    BottomThumb[i]->setOpacity(255);
+    BottomThumbSelected[i]->setVisible(false);
+    BottomThumb[i]->setVisible(true);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string normal = format("TP_Thumb_%d.png", i);
+    TopThumb[i]->loadTextures(normal, normal, normal);
+  }
+  for (Button* thumb : TopThumb) thumb->setOpacity(255);
+}
+
+void Playarea::ToggleBuyQuantity() {
+  setBuyMaxReachNOINC(1);
+  BuyQuantityDisplay();
+  saveBuyMaxMultiplyNumber();
+  for (int k = 0; k < 10; ++k) {
+    setText(BuyQuantityLabel[k], format("X%d", getBuyMaxMultiplyValue(k)));
+    const double cost = getHowManyCoinToUpgrade_Floor(k, false);
+    setText(UpgradeCostLabel[k], valueConverterDifferent(cost, true, false));
+    setText(UpgradeCostUnitLabel[k], valueConverterDifferent(cost, false, true));
+  }
+  UpdateButtonValue();
+}
+
+void Playarea::BuyQuantityDisplay() {
+  const int mode = getBuyMaxReachNo();
+  for (int j = 0; j < 4; ++j)
+    TPSprite::setTPTexture(BuyQuantityDot[j], j <= mode ? "TP_BuyMaxDotselected.png" : "TP_BuyMaxDotUnselected.png");
+  if (mode >= 0 && mode < 4) setText(BuyQuantityModeLabel, BuyQuantityNames[static_cast<size_t>(mode)]);
+}
+
+// --- ads, first run, ATM --------------------------------------------------------------------------
+
+void Playarea::FullScreenAdShow() {
+  if (getSavedTimeINTotalSecForBooster(FULLSCREENADNO) > 120) {
+    SaveTimeForBooster(FULLSCREENADNO);
+    demoClass::ShowFullScreenAd();
+  }
+}
+
+bool Playarea::CheckPM_Exlamation() {
+  if (getTotalCurrentHonor() >= getHonorPrize(getTopHonor())) return true;
+  if (getTotalCoin() >= getManagerPrize(getTopManager())) return true;
+  for (int i = 0; i < 10; ++i)
+    if (getTotalCupan() >= getMasterChefPrize(i)) return true;
+  return false;
+}
+
+void Playarea::PlayareaHintHideAllThings() {
+  if (savestore::getBool("isAutoCollectHintRunning")) {
+    for (Node* n : std::initializer_list<Node*>{ATMButton, MissionButton, SpinButton, BoosterStorageButton, ProfitX3Button})
+      if (n) n->setPosition(kParked);
+    for (Sprite* thumb : BottomThumb) thumb->setPositionY(thumb->getPositionY() - 300);
+  }
+  // The walk-through itself starts here once the first-run hints are part of the game.
+}
+
+void Playarea::ShowAllButton() {
+  if (ATMButton) ATMButton->setPosition(593 + IpadDifference, 264);
+  if (MissionButton) MissionButton->setPosition(475 + IpadDifference, 300);
+  SpinButton->setPosition(kSpin.x - IpadDifference, kSpin.y);
+  BoosterStorageButton->setPosition(kBoosterStorage.x - IpadDifference, kBoosterStorage.y);
+  ProfitX3Button->setPosition(kProfitX3.x - IpadDifference, kProfitX3.y);
+  TapGuard->runAction(DelayTime::create(0.5f));
+  for (int i = 0; i < 6; ++i) {
+    Sprite* thumb = BottomThumb[i];
+    thumb->runAction(MoveTo::create(0.15f + 0.07f * i, Vec2(54 + (thumb->getContentSize().width - 0.05f) * i, 0)));
+  }
+}
+
+void Playarea::UpdateTimerATM() {
+  if (!ATMButton || !savestore::getBool(timerShowKey(ATMVIDEONO))) return;
+  const int e = static_cast<int>(getSavedTimeINTotalSecForBooster(ATMVIDEONO));
+  auto ready = [this] {
+    if (ATMParticle) ATMParticle->setVisible(true);
+    ATMButton->setOpacity(255);
+    ATMButton->setEnabled(true);
+    if (ATMCover) ATMCover->setVisible(false);
+  };
+  if (e > 299) {
+    ready();
+    if (ATMTimerLabel) ATMTimerLabel->stopAllActions();
+    savestore::setBool(timerShowKey(ATMVIDEONO), false);
+    savestore::flush();
+    return;
+  }
+  if (ATMParticle) ATMParticle->setVisible(false);
+  ATMButton->setOpacity(150);
+  ATMButton->setEnabled(false);
+  if (ATMCover) ATMCover->setVisible(true);
+  const int r = 300 - e;
+  ATMMinutes = r / 60;
+  ATMSeconds = r % 60;
+  if (!ATMTimerLabel) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2d:%.2d", ATMMinutes, ATMSeconds);
+  ATMTimerLabel->setString(text);
+  ATMTimerLabel->runAction(RepeatForever::create(
+      Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { TickATM(); }))));
+}
+
+void Playarea::TickATM() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2d:%.2d", ATMMinutes, ATMSeconds);
+  ATMTimerLabel->setString(text);
+  if (ATMMinutes == 0 && ATMSeconds == 0) {
+    savestore::setBool(timerShowKey(ATMVIDEONO), false);
+    savestore::flush();
+    ATMTimerLabel->stopAllActions();
+    if (ATMCover) ATMCover->setVisible(false);
+    if (ATMParticle) ATMParticle->setVisible(true);
+    ATMButton->setOpacity(255);
+    ATMButton->setEnabled(true);
+  } else if (ATMSeconds == 0) {
+    --ATMMinutes;
+    ATMSeconds = 59;
+  } else {
+    --ATMSeconds;
+  }
+}
+
+// --- small operations -----------------------------------------------------------------------------
+
+bool Playarea::BoosterCheck() {
+  for (int k = 0; k <= 7; ++k)
+    if (getBoosterCounterInStorage(k) > 0) return true;
+  return false;
+}
+
+void Playarea::Touch_Method(float t) {
+  TapGuard->stopAllActions();
+  TapGuard->runAction(DelayTime::create(t));
+}
+void Playarea::EnableTouch() { TouchListener->setEnabled(true); }
+void Playarea::DisableTouch() { TouchListener->setEnabled(false); }
+void Playarea::EnableKeyBack(float) { KeyListener->setEnabled(true); }
+void Playarea::DisableKeyBack() { KeyListener->setEnabled(false); }
+void Playarea::Start_Vocal(float) { Audio::getInstance()->playEffect(""); }
