@@ -118,8 +118,13 @@ Image Renderer::renderRunningScene(int width, int height) {
     width = static_cast<int>(std::lround(design.width));
     height = static_cast<int>(std::lround(design.height));
   }
-  Image frame(width, height, clear_);
-  if (Scene* scene = director->getRunningScene()) render(scene, design, frame);
+  Image frame;
+  frame.width = std::max(0, width);
+  frame.height = std::max(0, height);
+  frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+  Scene* scene = director->getRunningScene();
+  if (scene) render(scene, design, frame);
+  else frame.fill(clear_);
   return frame;
 }
 

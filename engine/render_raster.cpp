@@ -43,12 +43,12 @@ void Image::set(int x, int y, Color4B c) {
 }
 
 void Image::fill(Color4B c) {
-  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-    pixels[i] = c.r;
-    pixels[i + 1] = c.g;
-    pixels[i + 2] = c.b;
-    pixels[i + 3] = c.a;
-  }
+  const uint8_t px[4] = {c.r, c.g, c.b, c.a};
+  uint32_t word;
+  std::memcpy(&word, px, 4);
+  const size_t n = pixels.size() / 4;
+  uint8_t* p = pixels.data();
+  for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &word, 4);
 }
 
 bool writePng(const Image& image, const std::string& path, std::string* error) {
@@ -217,6 +217,12 @@ void narrow(double a, double b, double mn, double mx, double& lo, double& hi) {
   hi = std::min(hi, std::max(t1, t2));
 }
 
+// x / 255, rounded, for x in 0..65535.
+inline int div255(int x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
 inline void blendStraight(uint8_t* d, int r, int g, int b, int a) {
   if (a <= 0) return;
   if (a >= 255) {
@@ -227,10 +233,10 @@ inline void blendStraight(uint8_t* d, int r, int g, int b, int a) {
     return;
   }
   int ia = 255 - a;
-  d[0] = static_cast<uint8_t>((r * a + d[0] * ia + 127) / 255);
-  d[1] = static_cast<uint8_t>((g * a + d[1] * ia + 127) / 255);
-  d[2] = static_cast<uint8_t>((b * a + d[2] * ia + 127) / 255);
-  d[3] = static_cast<uint8_t>(a + (d[3] * ia + 127) / 255);
+  d[0] = static_cast<uint8_t>(div255(r * a + d[0] * ia));
+  d[1] = static_cast<uint8_t>(div255(g * a + d[1] * ia));
+  d[2] = static_cast<uint8_t>(div255(b * a + d[2] * ia));
+  d[3] = static_cast<uint8_t>(a + div255(d[3] * ia));
 }
 
 inline void blendPremultiplied(uint8_t* d, float r, float g, float b, float a) {
@@ -279,6 +285,10 @@ size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box
   const int cr = paint.color.r, cg = paint.color.g, cb = paint.color.b, ca = paint.color.a;
   if (ca == 0 && !paint.matrix) return 0;
   const int tw = img ? img->width : paint.coverageWidth, th = img ? img->height : paint.coverageHeight;
+  const uint8_t* texels = img ? img->pixels.data() : nullptr;
+  const bool simple = !paint.matrix && !masked && !perPixelClip;
+  const bool axisAligned = simple && p2n.b == 0 && p2n.c == 0 && p2t.b == 0 && p2t.c == 0;
+  const bool white = cr == 255 && cg == 255 && cb == 255 && ca == 255;
 
   size_t written = 0;
   for (int y = y0; y < y1; ++y) {
@@ -290,25 +300,59 @@ size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box
     int xs = std::max(x0, static_cast<int>(std::max(-1e9, std::floor(lo - 0.5))));
     int xe = std::min(x1, static_cast<int>(std::min(1e9, std::ceil(hi - 0.5) + 1)));
     uint8_t* row = &frame.pixels[(static_cast<size_t>(y) * frame.width) * 4];
-    for (int x = xs; x < xe; ++x) {
-      const float cx = x + 0.5f;
-      const float u = p2n.a * cx + p2n.c * cy + p2n.tx;
-      const float v = p2n.b * cx + p2n.d * cy + p2n.ty;
+    const float cx0 = xs + 0.5f;
+    float u = p2n.a * cx0 + p2n.c * cy + p2n.tx;
+    float v = p2n.b * cx0 + p2n.d * cy + p2n.ty;
+    float fx = p2t.a * cx0 + p2t.c * cy + p2t.tx;
+    float fy = p2t.b * cx0 + p2t.d * cy + p2t.ty;
+    uint8_t* d = row + static_cast<size_t>(xs) * 4;
+    if (img && axisAligned) {
+      // Unturned: the texel row is the same for the whole span.
+      if (v < minV || v >= maxV) continue;
+      int ty = static_cast<int>(fy);
+      ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
+      const uint8_t* texRow = texels + static_cast<size_t>(ty) * tw * 4;
+      for (int x = xs; x < xe; ++x, u += p2n.a, fx += p2t.a, d += 4) {
+        if (u < minU || u >= maxU) continue;
+        int tx = static_cast<int>(fx);
+        tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
+        const uint8_t* t = texRow + static_cast<size_t>(tx) * 4;
+        if (t[3] == 0) continue;
+        if (white) blendStraight(d, t[0], t[1], t[2], t[3]);
+        else blendStraight(d, div255(t[0] * cr), div255(t[1] * cg), div255(t[2] * cb), div255(t[3] * ca));
+        ++written;
+      }
+      continue;
+    }
+    if (img && simple) {
+      // The common case: a picture, tinted, with nothing else to test.
+      for (int x = xs; x < xe; ++x, u += p2n.a, v += p2n.b, fx += p2t.a, fy += p2t.b, d += 4) {
+        if (u < minU || u >= maxU || v < minV || v >= maxV) continue;
+        int tx = static_cast<int>(fx), ty = static_cast<int>(fy);
+        tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
+        ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
+        const uint8_t* t = texels + (static_cast<size_t>(ty) * tw + tx) * 4;
+        if (t[3] == 0) continue;
+        if (white) blendStraight(d, t[0], t[1], t[2], t[3]);
+        else blendStraight(d, div255(t[0] * cr), div255(t[1] * cg), div255(t[2] * cb), div255(t[3] * ca));
+        ++written;
+      }
+      continue;
+    }
+    for (int x = xs; x < xe; ++x, u += p2n.a, v += p2n.b, fx += p2t.a, fy += p2t.b, d += 4) {
       if (u < minU || u >= maxU || v < minV || v >= maxV) continue;
       if (masked && !maskPass(mask, u, v)) continue;
-      if (perPixelClip && !clipsPass(clip, cx, cy)) continue;
-      uint8_t* d = row + static_cast<size_t>(x) * 4;
+      if (perPixelClip && !clipsPass(clip, x + 0.5f, cy)) continue;
       if (img || cov) {
-        int tx = static_cast<int>(std::floor(p2t.a * cx + p2t.c * cy + p2t.tx));
-        int ty = static_cast<int>(std::floor(p2t.b * cx + p2t.d * cy + p2t.ty));
+        int tx = static_cast<int>(fx), ty = static_cast<int>(fy);
         tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
         ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
         if (cov) {
           int c = cov[static_cast<size_t>(ty) * tw + tx];
           if (c == 0) continue;
-          blendStraight(d, cr, cg, cb, (c * ca + 127) / 255);
+          blendStraight(d, cr, cg, cb, div255(c * ca));
         } else {
-          const uint8_t* t = &img->pixels[(static_cast<size_t>(ty) * tw + tx) * 4];
+          const uint8_t* t = texels + (static_cast<size_t>(ty) * tw + tx) * 4;
           if (t[3] == 0) continue;
           if (paint.matrix) {
             const auto& m = paint.matrix->m;
@@ -318,8 +362,7 @@ size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box
             blendPremultiplied(d, m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b,
                                m[6] * r + m[7] * g + m[8] * b, std::min(255.0f, std::max(0.0f, outA)));
           } else {
-            blendStraight(d, (t[0] * cr + 127) / 255, (t[1] * cg + 127) / 255, (t[2] * cb + 127) / 255,
-                          (t[3] * ca + 127) / 255);
+            blendStraight(d, div255(t[0] * cr), div255(t[1] * cg), div255(t[2] * cb), div255(t[3] * ca));
           }
         }
       } else {
