@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/clipping_node.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/progress_timer.h"
@@ -285,6 +286,29 @@ TEST_F(RenderTest, RunningSceneRendersAtTheWindowSizeOrAGivenSize) {
   EXPECT_EQ(small.at(10, 100), kRed);
   EXPECT_EQ(small.at(50, 100), kBlack);
   EXPECT_EQ(small.at(10, 10), kBlack);
+}
+
+TEST_F(RenderTest, TransitionShowsBothScenesUntilItHidesTheOutgoingOne) {
+  box(kRed, 0, 0, 50, 50);
+  Scene* incoming = Scene::create();
+  LayerColor* green = LayerColor::create(kGreen, 50, 50);
+  green->setPosition(100, 0);
+  incoming->addChild(green);
+  TransitionScene* t = stage::create<TransitionScene>();
+  ASSERT_TRUE(t->initWithDuration(1, incoming));
+  director()->replaceScene(t);
+  tickFrames(1);
+  ASSERT_EQ(scene(), t);
+  Image img = shot();
+  EXPECT_EQ(at(img, 25, 25), kRed);
+  EXPECT_EQ(at(img, 125, 25), kGreen);
+  std::string dump = dumpRunningScene();
+  EXPECT_NE(dump.find("\n  out: Scene "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\n  in: Scene "), std::string::npos) << dump;
+  t->hideOutShowIn();
+  img = shot();
+  EXPECT_EQ(at(img, 25, 25), kBlack);
+  EXPECT_EQ(at(img, 125, 25), kGreen);
 }
 
 TEST_F(RenderTest, PngFilesRoundTripAndBadFilesAreRefused) {
