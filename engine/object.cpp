@@ -32,11 +32,13 @@ void AutoreleasePool::add(Object* obj) { objects_.push_back(obj); }
 void AutoreleasePool::drain() {
   // Releasing can free objects whose destructors hand further objects to the pool; keep going
   // until nothing is left. The batch is swapped out so additions land in a fresh list.
-  std::vector<Object*> batch;
   while (!objects_.empty()) {
-    batch.swap(objects_);
+    std::vector<Object*> batch;
+    batch.swap(draining_);
+    batch.swap(objects_);  // objects_ takes the spare storage, batch the objects
     for (Object* obj : batch) obj->release();
     batch.clear();
+    draining_.swap(batch);
   }
 }
 

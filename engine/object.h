@@ -36,6 +36,7 @@ class AutoreleasePool {
 
  private:
   std::vector<Object*> objects_;
+  std::vector<Object*> draining_;  // kept to reuse its storage frame after frame
 };
 
 // create<T>(args...): a new T handed to the pool, the way every create() factory returns objects.
