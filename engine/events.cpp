@@ -63,7 +63,6 @@ struct EventDispatcher::Impl {
     if (cands.empty()) return {};
     // Draw order: children below zero under their parent, the rest above it.
     size_t counter = 0;
-    std::vector<const Node*> stack;
     struct Visit {
       static void run(const Node* n, size_t& counter, std::unordered_map<const Node*, std::vector<size_t>>& byNode,
                       std::vector<Candidate>& cands) {
