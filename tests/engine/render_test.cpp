@@ -94,6 +94,42 @@ TEST_F(RenderTest, SpritePicturesArePlacedByAnchorScaleAndRotation) {
   }
 }
 
+TEST_F(RenderTest, SheetFramesAreCutOutTurnedBackAndPlacedByTheirOffset) {
+  // A sheet holding the quarters picture twice: as it is at (0, 0), and turned 90 degrees
+  // clockwise (10 wide, 20 high) at (30, 0).
+  Image sheet(40, 20, Color4B(0, 0, 0, 0));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      Color4B c = y < 5 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kWhite);
+      sheet.set(x, y, c);
+      sheet.set(30 + (9 - y), x, c);
+    }
+  std::string path = ::testing::TempDir() + "render_sheet.png";
+  ASSERT_TRUE(writePng(sheet, path));
+  Texture2D* texture = TextureCache::getInstance()->addImage(path);
+  ASSERT_NE(texture, nullptr);
+
+  Sprite* turned = Sprite::createWithSpriteFrame(SpriteFrame::create(texture, Rect(30, 0, 10, 20), true));
+  turned->setPosition(50, 100);
+  scene()->addChild(turned);
+  // Trimmed: a 40 x 30 picture whose 20 x 10 middle sits 5 right of and 3 below the centre.
+  Sprite* trimmed = Sprite::createWithSpriteFrame(
+      SpriteFrame::create(texture, Rect(0, 0, 20, 10), false, Vec2(5, -3), Size(40, 30)));
+  trimmed->setPosition(150, 100);
+  scene()->addChild(trimmed);
+  ASSERT_EQ(trimmed->getContentSize(), Size(40, 30));
+
+  Image img = shot();
+  EXPECT_EQ(at(img, 45, 102.5f), kRed);
+  EXPECT_EQ(at(img, 55, 102.5f), kGreen);
+  EXPECT_EQ(at(img, 45, 97.5f), kBlue);
+  EXPECT_EQ(at(img, 55, 97.5f), kWhite);
+  EXPECT_EQ(at(img, 150, 99.5f), kRed);    // picture spans x 145..165, y 92..102
+  EXPECT_EQ(at(img, 160, 94.5f), kWhite);
+  EXPECT_EQ(at(img, 140, 99.5f), kBlack);  // inside the content box, outside the trimmed picture
+  std::remove(path.c_str());
+}
+
 TEST_F(RenderTest, FlippedSpriteMirrorsItsPictureOnly) {
   Sprite* s = Sprite::create(quadPath_);
   s->setPosition(100, 100);

@@ -18,6 +18,9 @@ shot $work/window.png
 quit
 SCRIPT
 status=0
+# X11 and the display driver keep allocations until the process ends that are not ours to free;
+# the leak check of sanitizer builds is for our code and runs in the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 env -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 800x1000x24" \
   "$host" --window --script "$work/smoke.txt" --save "$work/save" >"$work/out.txt" 2>&1 || status=$?
 cat "$work/out.txt"
