@@ -564,23 +564,27 @@ bool Label::layoutAt(const Metrics& tm, float size, std::vector<Glyph>& glyphs, 
   return fits;
 }
 
+// Sizes a layout can use: a size that is not a number or not positive lays out nothing.
+constexpr float kMaxFontSize = 4096;
+
 void Label::relayout() {
-  float size = fontSize_;
+  float size = std::isfinite(fontSize_) ? std::min(kMaxFontSize, std::max(0.0f, fontSize_)) : 0.0f;
+  const float requested = size;
   std::vector<Glyph> glyphs;
   std::vector<Line> lines;
   Size box, text;
   const Metrics tm = measure(fontFile_, codepoints_);
   bool fits = layoutAt(tm, size, glyphs, lines, box, text);
-  if (!fits && overflow_ == Overflow::SHRINK && fontSize_ > 1) {
+  if (!fits && overflow_ == Overflow::SHRINK && requested > 1) {
     // The largest size (in whole steps below the requested one) at which the text fits.
-    int steps = static_cast<int>(std::ceil(fontSize_ - 1));
+    int steps = static_cast<int>(std::ceil(requested - 1));
     int lo = 1, hi = steps, best = -1;
     std::vector<Glyph> g2;
     std::vector<Line> l2;
     Size b2, t2;
     while (lo <= hi) {
-      int mid = (lo + hi) / 2;
-      float s = std::max(1.0f, fontSize_ - static_cast<float>(mid));
+      int mid = lo + (hi - lo) / 2;
+      float s = std::max(1.0f, requested - static_cast<float>(mid));
       if (layoutAt(tm, s, g2, l2, b2, t2)) {
         best = mid;
         hi = mid - 1;
@@ -588,7 +592,7 @@ void Label::relayout() {
         lo = mid + 1;
       }
     }
-    size = best > 0 ? std::max(1.0f, fontSize_ - static_cast<float>(best)) : std::max(1.0f, fontSize_ - steps);
+    size = std::max(1.0f, requested - static_cast<float>(best > 0 ? best : steps));
     fits = layoutAt(tm, size, glyphs, lines, box, text);
   }
   renderingSize_ = size;

@@ -42,7 +42,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d) {
-  setTotalParticles(static_cast<int>(num(d, "maxParticles", 0)));
+  setTotalParticles(static_cast<int>(std::min(static_cast<float>(kMaxParticles), std::max(0.0f, num(d, "maxParticles", 0)))));
   duration_ = num(d, "duration", DURATION_INFINITY);
   if (duration_ < 0) duration_ = DURATION_INFINITY;
   life_ = std::max(0.0f, num(d, "particleLifespan", 1));
@@ -64,7 +64,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d) {
                       num(d, "finishColorAlpha", 0));
   auto tex = d.find("textureFileName");
   if (tex != d.end()) textureFile_ = tex->second.asString();
-  int pt = static_cast<int>(num(d, "positionType", 0));
+  float pt = num(d, "positionType", 0);
   positionType_ = pt == 1 ? PositionType::RELATIVE : pt == 2 ? PositionType::GROUPED : PositionType::FREE;
   // Each system has its own stream; seeded from the file name so runs repeat exactly.
   uint64_t seed = 0x9E3779B97F4A7C15ull;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,16 @@ TEST_F(Labels, EffectsAndTextAreKeptForTheRenderer) {
   EXPECT_EQ(u->getStringLength(), 6u);
   EXPECT_EQ(u->getGlyphs()[3].codepoint, 0xE9u);
   EXPECT_EQ(u->getGlyphs()[5].codepoint, 0xFFFDu);
+}
+
+TEST_F(Labels, SizesThatAreNotUsableLayOutNothing) {
+  for (float size : {0.0f, -5.0f, std::nanf(""), 1e30f}) {
+    Label* l = Label::createWithTTF("Level", kGameFont, size, Size(57, 26));
+    l->setOverflow(Label::Overflow::SHRINK);
+    EXPECT_EQ(l->getContentSize(), Size(57, 26)) << size;
+    EXPECT_TRUE(std::isfinite(l->getRenderingFontSize())) << size;
+    EXPECT_LE(l->getRenderingFontSize(), 4096) << size;
+  }
 }
 
 TEST_F(Labels, FindLabelFindsVisibleLabelsByText) {
