@@ -79,7 +79,9 @@ Sprite* addSprite(Node* parent, const std::string& name, Vec2 pos, int z = 0) {
   return s;
 }
 
-Button* makeButton(const std::string& picture) { return Button::create(picture, picture, picture); }
+// Buttons of this screen show one sheet frame for all three states.
+constexpr auto kFrame = stage::ui::Widget::TextureResType::PLIST;
+Button* makeButton(const std::string& picture) { return Button::create(picture, picture, picture, kFrame); }
 
 // After a text change the label is fitted to its box again.
 void refit(Label* label) {
@@ -519,7 +521,7 @@ void Playarea::OpenTopThumb(int i) {
   thumb->setOpacity(254);
   if (i <= 2) {
     const std::string selected = format("TP_SelectedThumb_%d.png", i);
-    thumb->loadTextures(selected, selected, selected);
+    thumb->loadTextures(selected, selected, selected, kFrame);
   }
   PopupFactory& make = popupFactory(row);
   if (Node* popup = make(this, i == 4 ? 1 : i == 5 ? 0 : -1)) {
@@ -602,7 +604,7 @@ void Playarea::PopupCloseCallBack() {
   }
   for (int i = 0; i < 3; ++i) {
     const std::string normal = format("TP_Thumb_%d.png", i);
-    TopThumb[i]->loadTextures(normal, normal, normal);
+    TopThumb[i]->loadTextures(normal, normal, normal, kFrame);
   }
   for (Button* thumb : TopThumb) thumb->setOpacity(255);
 }
