@@ -454,6 +454,27 @@ TEST_F(ActionsTest, CustomIntervalActionOfNoLengthEndsInItsFirstFrame) {
   EXPECT_TRUE(next);
 }
 
+class Popup : public Node {
+ public:
+  void Close() { ++closed; }
+  int closed = 0;
+};
+
+TEST_F(ActionsTest, CallbackBoundToAMemberAndClones) {
+  auto* popup = create<Popup>();
+  scene()->addChild(popup);
+  auto* seq = Sequence::create(DelayTime::create(0.4f), CallFunc::create(popup, &Popup::Close));
+  popup->runAction(seq->clone());
+  popup->runAction(seq);
+  advance(0.4);
+  EXPECT_EQ(popup->closed, 2);
+  auto* eased = EaseBackOut::create(MoveBy::create(0.2f, Vec2(10, 0)));
+  popup->runAction(eased->clone());
+  popup->runAction(eased->reverse());
+  advance(0.2);
+  EXPECT_EQ(popup->getPositionX(), 0.0f);
+}
+
 TEST(Easing, FormulasStartAtZeroAndEndAtOne) {
   struct F {
     const char* name;
