@@ -7,7 +7,6 @@
 
 #include "app/globals.h"
 #include "bridge/demo_class.h"
-#include "bridge/google_analytics.h"
 #include "core/achievements.h"
 #include "core/economy.h"
 #include "core/saved_game.h"
@@ -24,6 +23,7 @@
 #include "ui/number_format.h"
 #include "ui/olvek_hint.h"
 #include "ui/reward_effects.h"
+#include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
 
 using namespace stage;
@@ -126,11 +126,7 @@ Playarea::PopupFactory& Playarea::popupFactory(Opener row) {
   return factories[static_cast<size_t>(row)];
 }
 
-Scene* Playarea::createScene() {
-  Scene* scene = Scene::create();
-  if (Playarea* layer = Playarea::create()) scene->addChild(layer);
-  return scene;
-}
+Scene* Playarea::createScene() { return SceneWith<Playarea>(); }
 
 Playarea* Playarea::create() {
   auto* layer = new (std::nothrow) Playarea();
@@ -149,21 +145,13 @@ bool Playarea::init() {
   if (!Layer::init()) return false;
   const Size win = Director::getInstance()->getWinSize();
 
-  GoogleAnalytics::sendScreen("Munchmill : Playarea");
-  demoClass::KIVPromotion_ShowHomeScreenPopup(false);
-  demoClass::KIVPromotion_HideMoreButton();
+  AnnounceScreen("Munchmill : Playarea");
 
-  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-  KeyListener = EventListenerKeyboard::create();
-  KeyListener->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-  events->addEventListenerWithSceneGraphPriority(KeyListener, this);
-  KeyListener->setEnabled(false);
-  scheduleOnce([this](float dt) { EnableKeyBack(dt); }, 1.0f, "EnableKeyBack");
-  TouchListener = EventListenerTouchOneByOne::create();
-  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  TouchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  TouchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  events->addEventListenerWithSceneGraphPriority(TouchListener, this);
+  // The back key does nothing in play.
+  KeyListener = AddBackKeyListener(this, nullptr, 1.0f, "EnableKeyBack");
+  TouchListener = AddTouchListener(
+      this, false, [this](Touch* t) { return onTouchBegan(t, nullptr); }, [this](Touch* t) { onTouchMoved(t, nullptr); },
+      [this](Touch* t) { onTouchEnded(t, nullptr); });
 
   setCoinDifferenceToIncreaseOneFame();
 

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
-#include "bridge/demo_class.h"
-#include "bridge/google_analytics.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "screens/title_pieces.h"
 #include "ui/labels.h"
 #include "ui/multi_language.h"
+#include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
 
 using namespace stage;
@@ -40,21 +39,8 @@ void UnrollAndSlideIn(Sprite* back, Sprite* panel, std::function<void()> arrived
 
 }  // namespace
 
-LoadingScreen* LoadingScreen::create() {
-  auto* layer = new LoadingScreen();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
-
-Scene* LoadingScreen::createScene() {
-  Scene* scene = Scene::create();
-  if (LoadingScreen* layer = LoadingScreen::create()) scene->addChild(layer);
-  return scene;
-}
+LoadingScreen* LoadingScreen::create() { return CreateInitialised<LoadingScreen>(); }
+Scene* LoadingScreen::createScene() { return SceneWith<LoadingScreen>(); }
 
 LoadingScreen::~LoadingScreen() {
   if (TextAnimation) TextAnimation->release();
@@ -64,22 +50,13 @@ bool LoadingScreen::init() {
   if (!Layer::init()) return false;
   const Size win = Director::getInstance()->getWinSize();
 
-  GoogleAnalytics::sendScreen("Munchmill : LoadingScreen");
-  demoClass::KIVPromotion_ShowHomeScreenPopup(false);
-  demoClass::KIVPromotion_HideMoreButton();
+  AnnounceScreen("Munchmill : LoadingScreen");
 
-  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-  KeyListener = EventListenerKeyboard::create();
-  KeyListener->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-  KeyListener->setEnabled(false);
-  events->addEventListenerWithSceneGraphPriority(KeyListener, this);
-  scheduleOnce([this](float) { KeyListener->setEnabled(true); }, 1.0f, "EnabledKeyBack");
-  TouchListener = EventListenerTouchOneByOne::create();
-  TouchListener->setSwallowTouches(false);
-  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  TouchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  TouchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  events->addEventListenerWithSceneGraphPriority(TouchListener, this);
+  KeyListener = AddBackKeyListener(this, nullptr);
+  // Claims touches without swallowing them.
+  TouchListener = AddTouchListener(
+      this, false, [this](Touch* t) { return onTouchBegan(t, nullptr); }, [this](Touch* t) { onTouchMoved(t, nullptr); },
+      [this](Touch* t) { onTouchEnded(t, nullptr); });
 
   Holder = Layer::create();
   addChild(Holder);

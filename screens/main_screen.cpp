@@ -4,7 +4,6 @@
 
 #include "app/globals.h"
 #include "bridge/demo_class.h"
-#include "bridge/google_analytics.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -18,6 +17,7 @@
 #include "ui/custom_actions.h"
 #include "ui/effects.h"
 #include "ui/multi_language.h"
+#include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
 #include "ui/transition_round_fade.h"
 
@@ -67,21 +67,8 @@ std::string formatted(const char* format, int i) {
 
 }  // namespace
 
-Scene* MainScreen::createScene() {
-  Scene* scene = Scene::create();
-  if (MainScreen* layer = MainScreen::create()) scene->addChild(layer);
-  return scene;
-}
-
-MainScreen* MainScreen::create() {
-  auto* layer = new MainScreen();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+Scene* MainScreen::createScene() { return SceneWith<MainScreen>(); }
+MainScreen* MainScreen::create() { return CreateInitialised<MainScreen>(); }
 
 MainScreen::~MainScreen() {
   for (Animation* a : BeltAnimations) a->release();
@@ -91,21 +78,12 @@ bool MainScreen::init() {
   if (!Layer::init()) return false;
   const Size win = Director::getInstance()->getWinSize();
 
-  GoogleAnalytics::sendScreen("Munchmill : MainScreen");
-  demoClass::KIVPromotion_ShowHomeScreenPopup(false);
-  demoClass::KIVPromotion_HideMoreButton();
+  AnnounceScreen("Munchmill : MainScreen");
 
-  EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-  KeyListener = EventListenerKeyboard::create();
-  KeyListener->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-  KeyListener->setEnabled(false);
-  events->addEventListenerWithSceneGraphPriority(KeyListener, this);
-  scheduleOnce([this](float dt) { EnableKeyBack(dt); }, 1.0f, "EnableKeyBack");
-  TouchListener = EventListenerTouchOneByOne::create();
-  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  TouchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  TouchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  events->addEventListenerWithSceneGraphPriority(TouchListener, this);
+  KeyListener = AddBackKeyListener(this, [this](KeyCode key) { onKeyReleased(key, nullptr); }, 1.0f, "EnableKeyBack");
+  TouchListener = AddTouchListener(
+      this, false, [this](Touch* t) { return onTouchBegan(t, nullptr); }, [this](Touch* t) { onTouchMoved(t, nullptr); },
+      [this](Touch* t) { onTouchEnded(t, nullptr); });
 
   runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] {
                                Audio::getInstance()->stopBackgroundMusic();

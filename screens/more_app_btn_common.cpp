@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/seams.h"
+#include "ui/screen_kit.h"
 
 using namespace stage;
 
@@ -33,12 +34,9 @@ bool MoreAppBTNCommon::initWithScene(const Vec2&) {
       DelayTime::create(static_cast<float>(1 + 0.5 * u)), RotateTo::create(0.15f, -3),
       RotateTo::create(0.3f, 6), RotateTo::create(0.15f, 0))));
 
-  TouchListener = EventListenerTouchOneByOne::create();
-  TouchListener->setSwallowTouches(false);
-  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  TouchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  TouchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(TouchListener, this);
+  TouchListener = AddTouchListener(
+      this, false, [this](Touch* t) { return onTouchBegan(t, nullptr); }, [this](Touch* t) { onTouchMoved(t, nullptr); },
+      [this](Touch* t) { onTouchEnded(t, nullptr); });
   scheduleUpdate();
   return true;
 }

@@ -1,7 +1,6 @@
 // The update-available and coming-soon notices.
 #include "app/config.h"
 #include "bridge/demo_class.h"
-#include "bridge/google_analytics.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -12,29 +11,12 @@
 #include "ui/effects.h"
 #include "ui/labels.h"
 #include "ui/multi_language.h"
+#include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
 
 using namespace stage;
 
 namespace {
-
-template <class T>
-T* createPopup() {
-  auto* layer = new T();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
-
-template <class T>
-Scene* popupScene() {
-  Scene* scene = Scene::create();
-  if (T* layer = createPopup<T>()) scene->addChild(layer);
-  return scene;
-}
 
 Sprite* addPicture(Node* parent, const char* name, Vec2 pos) {
   Sprite* s = TPSprite::create(name);
@@ -48,20 +30,12 @@ bool hits(Node* button, Touch* touch) {
   return button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(touch->getLocation()));
 }
 
-EventListenerKeyboard* addKeyListener(Node* owner) {
-  auto* keys = EventListenerKeyboard::create();
-  keys->onKeyReleased = [](KeyCode, Event*) {};
-  keys->setEnabled(false);
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, owner);
-  return keys;
-}
-
 }  // namespace
 
 // --- update notice ----------------------------------------------------------------------------
 
-UpdateAppPopup* UpdateAppPopup::create() { return createPopup<UpdateAppPopup>(); }
-Scene* UpdateAppPopup::createScene() { return popupScene<UpdateAppPopup>(); }
+UpdateAppPopup* UpdateAppPopup::create() { return CreateInitialised<UpdateAppPopup>(); }
+Scene* UpdateAppPopup::createScene() { return SceneWith<UpdateAppPopup>(); }
 UpdateAppPopup::~UpdateAppPopup() = default;
 
 bool UpdateAppPopup::init() {
@@ -70,8 +44,7 @@ bool UpdateAppPopup::init() {
   demoClass::KIVPromotion_ShowHomeScreenPopup(false);
   demoClass::KIVPromotion_HideMoreButton();
 
-  KeyListener = addKeyListener(this);
-  scheduleOnce([this](float) { EnabledKeyBack(); }, 1.0f, "EnabledKeyBack");
+  KeyListener = AddBackKeyListener(this, nullptr);
 
   addPicture(this, "Complete_PopupBg.png", Vec2(win.width / 2, win.height / 2));
   Frame = addPicture(this, "Common_SmallPopupBG.png", Vec2(320, 604));
@@ -97,10 +70,7 @@ bool UpdateAppPopup::init() {
               TextVAlignment::CENTER, Color4B::WHITE);
 
   // Swallowing, so that nothing under the notice receives touches.
-  TouchListener = EventListenerTouchOneByOne::create();
-  TouchListener->setSwallowTouches(true);
-  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(TouchListener, this);
+  TouchListener = AddTouchListener(this, true, [this](Touch* t) { return onTouchBegan(t, nullptr); });
   return true;
 }
 
@@ -134,23 +104,17 @@ void UpdateAppPopup::Pressed(Sprite* button, bool openStore) {
 
 // --- coming-soon notice -----------------------------------------------------------------------
 
-UpcomingPopup* UpcomingPopup::create() { return createPopup<UpcomingPopup>(); }
-Scene* UpcomingPopup::createScene() { return popupScene<UpcomingPopup>(); }
+UpcomingPopup* UpcomingPopup::create() { return CreateInitialised<UpcomingPopup>(); }
+Scene* UpcomingPopup::createScene() { return SceneWith<UpcomingPopup>(); }
 UpcomingPopup::~UpcomingPopup() = default;
 
 bool UpcomingPopup::init() {
   if (!Layer::init()) return false;
   const Size win = Director::getInstance()->getWinSize();
-  GoogleAnalytics::sendScreen("Munchmill : UpcomingPopup");
-  demoClass::KIVPromotion_ShowHomeScreenPopup(false);
-  demoClass::KIVPromotion_HideMoreButton();
+  AnnounceScreen("Munchmill : UpcomingPopup");
 
-  KeyListener = addKeyListener(this);
-  scheduleOnce([this](float) { EnabledKeyBack(); }, 1.0f, "EnabledKeyBack");
-  TouchListener = EventListenerTouchOneByOne::create();
-  TouchListener->setSwallowTouches(true);
-  TouchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(TouchListener, this);
+  KeyListener = AddBackKeyListener(this, nullptr);
+  TouchListener = AddTouchListener(this, true, [this](Touch* t) { return onTouchBegan(t, nullptr); });
 
   Content = Layer::create();
   Content->setScale(0);

@@ -5,24 +5,12 @@
 #include "engine/label.h"
 #include "engine/settings.h"
 #include "screens/main_screen.h"
+#include "ui/screen_kit.h"
 
 using namespace stage;
 
-Scene* SplashScreen::createScene() {
-  Scene* scene = Scene::create();
-  if (SplashScreen* layer = SplashScreen::create()) scene->addChild(layer);
-  return scene;
-}
-
-SplashScreen* SplashScreen::create() {
-  auto* layer = new SplashScreen();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+Scene* SplashScreen::createScene() { return SceneWith<SplashScreen>(); }
+SplashScreen* SplashScreen::create() { return CreateInitialised<SplashScreen>(); }
 
 SplashScreen::~SplashScreen() = default;
 
