@@ -113,6 +113,7 @@ TEST_F(Assets, ParticleFilesDescribeBurstsOrTrails) {
     EXPECT_GT(p->getEmissionRate() * p->getLife(), 1) << e.file;
     if (!e.endless) {
       // A burst finishes: it can be removed once done.
+      Ref<ParticleSystemQuad> keep(p);
       scene()->addChild(p);
       p->setAutoRemoveOnFinish(true);
       advance(p->getDuration() + p->getLife() + p->getLifeVar() + 0.1);

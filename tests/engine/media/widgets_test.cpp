@@ -408,6 +408,7 @@ TEST_F(Widgets, ClippingStencilIsHeldNotAChildAndGivesTheShownArea) {
   stencil->runAction(ScaleTo::create(0.1f, 1));
   advance(0.2);
   EXPECT_EQ(clip->getStencilBox(), Rect(150, 280, 100, 40));
+  Ref<Sprite> keep(stencil);
   clip->removeFromParent();
   EXPECT_FALSE(stencil->isRunning());
 }
