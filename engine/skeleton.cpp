@@ -627,6 +627,12 @@ std::string SkeletonNode::getCurrentAnimationName(int track) const {
   return e ? e->getAnimationName() : std::string();
 }
 
+std::string SkeletonNode::getShownAnimationName() const {
+  for (size_t t = tracks_.size(); t-- > 0;)
+    if (tracks_[t]) return tracks_[t]->getAnimationName();
+  return std::string();
+}
+
 std::string SkeletonNode::getFirstAnimationName() const {
   return data_->animations.empty() ? std::string() : data_->animations.front().name;
 }

@@ -260,6 +260,9 @@ class SkeletonNode : public Node {
   bool hasQueued(int track = 0) const;
   // The animation name playing on a track, empty when none.
   std::string getCurrentAnimationName(int track = 0) const;
+  // The animation of the highest track that has an entry, empty when none: what a picture of the
+  // node would name (the screens play most characters on track 1).
+  std::string getShownAnimationName() const;
   // The first animation of the data, empty when it has none.
   std::string getFirstAnimationName() const;
   bool hasAnimation(const std::string& name) const;

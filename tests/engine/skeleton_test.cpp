@@ -236,6 +236,7 @@ TEST_F(SkeletonTest, SetAnimationReplacesTheTrackAndDropsItsQueue) {
   EXPECT_EQ(node->getCurrentAnimationName(1), "Idle");
   EXPECT_FALSE(node->hasQueued(1));
   EXPECT_EQ(node->getCurrent(0), nullptr);  // other tracks untouched
+  EXPECT_EQ(node->getShownAnimationName(), "Idle");
   ticks(20);
   // The dropped "Jump" never starts.
   EXPECT_EQ(seen_, (std::vector<std::string>{"start:Walk", "event:Walk:zero", "end:Walk", "start:Idle",
