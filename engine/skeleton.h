@@ -254,7 +254,7 @@ class SkeletonNode : public Node {
   TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
   void clearTracks();
   void clearTrack(int track = 0);
-  // The entry playing on a track, or null.
+  // The entry playing on a track, or null. Entries stay valid while they are current or queued.
   TrackEntry* getCurrent(int track = 0) const;
   // Whether anything is queued after the current entry of a track.
   bool hasQueued(int track = 0) const;
