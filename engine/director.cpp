@@ -4,6 +4,7 @@
 #include "engine/events.h"
 #include "engine/frame_clock.h"
 #include "engine/scheduler.h"
+#include "engine/seams.h"
 
 namespace stage {
 
@@ -116,6 +117,12 @@ void Director::setInputEnabled(bool enabled) { inputEnabled_ = enabled; }
 void Director::tick() { tick(interval_); }
 
 void Director::tick(float dt) {
+  // A tick from inside a tick (a call-back driving the loop) would step the lists it is walking.
+  if (ticking_) {
+    logTagged(LogLevel::Warn, "stage", "tick() called from inside a tick; ignored");
+    return;
+  }
+  ticking_ = true;
   drainPosted();
   applySceneChange();
   if (!paused_) {
@@ -127,6 +134,7 @@ void Director::tick(float dt) {
     actions_->update(dt);
   }
   AutoreleasePool::instance().drain();
+  ticking_ = false;
 }
 
 void Director::post(std::function<void()> fn) {

@@ -106,6 +106,7 @@ class Director {
   bool inputEnabled_ = true;
   double totalTime_ = 0;
   uint64_t frames_ = 0;
+  bool ticking_ = false;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ActionManager> actions_;
   std::unique_ptr<EventDispatcher> events_;

@@ -221,6 +221,16 @@ TEST_F(DirectorTest, SizesAndClock) {
   EXPECT_NEAR(director()->getTotalTime() - t0, 2.5, 1e-5);
 }
 
+TEST_F(DirectorTest, TickFromInsideATickIsIgnored) {
+  Node* n = Node::create();
+  scene()->addChild(n);
+  n->runAction(CallFunc::create([this] { director()->tick(); }));
+  const uint64_t before = director()->getFrameCount();
+  tickFrames(1);
+  EXPECT_EQ(director()->getFrameCount(), before + 1);
+  EXPECT_TRUE(logContains("inside a tick"));
+}
+
 TEST_F(DirectorTest, ResetExitsTheRunningSceneAndStartsAfresh) {
   Ref<Scene> s(create<LoggingScene>(&log, "s"));
   director()->replaceScene(s.get());
