@@ -34,6 +34,7 @@ std::set<std::string> missingPictures() {
 void clearMissingPictures() {
   std::lock_guard<std::mutex> lock(missingMutex());
   missingSet().clear();
+  loggedSet().clear();
 }
 
 void reportMissingPicture(const std::string& name) {

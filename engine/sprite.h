@@ -23,7 +23,8 @@ class ProgramState;
 constexpr float kMissingPictureSize = 16;
 
 // --- missing-picture record -----------------------------------------------------------------------
-// Every picture name asked for that was found neither as a frame nor as a file; each is logged once.
+// Every picture name asked for that was found neither as a frame nor as a file; each is logged once
+// until the record is cleared.
 std::set<std::string> missingPictures();
 void clearMissingPictures();
 // Used by the picture loaders (and by game code that looks pictures up by hand).
