@@ -135,7 +135,7 @@ struct Settings::Impl {
     unflushed.clear();
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc == SQLITE_OK) rc = openChecked(error);
+    if (rc == SQLITE_OK) rc = openChecked(file, error);
     else *error = lastError();
     if (rc != SQLITE_OK) {
       close();
@@ -144,7 +144,7 @@ struct Settings::Impl {
     return rc;
   }
 
-  int openChecked(std::string* error) {
+  int openChecked(const std::string& file, std::string* error) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 0);
     // integrity_check answers with one row "ok" or with the problems found.
@@ -173,8 +173,9 @@ struct Settings::Impl {
     // WAL: a commit is one append to the log, and a log without its commit record is ignored on
     // the next open, so a kill never leaves half a flush. FULL syncs the log at every commit, so
     // a flush survives a power cut too.
+    const bool inMemory = file == ":memory:";
     sqlite3_stmt* mode = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+    rc = sqlite3_prepare_v2(db, inMemory ? "PRAGMA journal_mode" : "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
     if (rc != SQLITE_OK) {
       *error = lastError();
       return rc;
@@ -184,7 +185,7 @@ struct Settings::Impl {
                               ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))
                               : "";
     sqlite3_finalize(mode);
-    if (rc != SQLITE_ROW || journal != "wal") {
+    if (rc != SQLITE_ROW || (journal != "wal" && !inMemory)) {
       *error = rc == SQLITE_ROW ? "cannot switch to WAL (journal mode " + journal + ")" : lastError();
       return rc == SQLITE_ROW ? SQLITE_CANTOPEN : rc;
     }

@@ -311,6 +311,18 @@ TEST_F(SettingsTest, SecondAsideOfTheSameSecondGetsItsOwnName) {
   EXPECT_EQ(readFile(path_ + ".corrupt-20261227-142800-2"), "garbage 1");
 }
 
+TEST_F(SettingsTest, WithoutAUsableFolderTheRunKeepsItsSettingsInMemory) {
+  std::ofstream(dir_ + "/file") << "a file where a folder should be";
+  Settings::setPath(dir_ + "/file/munchmill/settings.db");
+  Settings* s = Settings::getInstance();
+  s->setDoubleForKey("GameTotalCoin", 100.0);
+  s->flush();
+  EXPECT_EQ(s->getDoubleForKey("GameTotalCoin"), 100.0);
+  EXPECT_EQ(s->getFlushCount(), 1u);
+  EXPECT_NE(joinedLog().find("keeps its settings in memory only"), std::string::npos) << joinedLog();
+  EXPECT_EQ(joinedLog().find("nothing will be kept"), std::string::npos) << joinedLog();
+}
+
 TEST_F(SettingsTest, DefaultPathFollowsXdgDataHome) {
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   const char* oldHome = std::getenv("HOME");
