@@ -1,7 +1,7 @@
 // Skeleton loader fuzz target. Input: skeleton file text, a zero byte, atlas file text.
 //   cmake --preset fuzz && cmake --build --preset fuzz --target skeleton_fuzz
-//   mkdir -p build/fuzz/corpus-skeleton && build/fuzz/fuzz/skeleton_fuzz -max_total_time=120 \
-//     -max_len=65536 build/fuzz/corpus-skeleton fuzz/corpus/skeleton
+//   mkdir -p build/fuzz/corpus-skeleton
+//   build/fuzz/fuzz/skeleton_fuzz -max_total_time=120 -max_len=65536 build/fuzz/corpus-skeleton fuzz/corpus/skeleton
 // (new inputs go to the first folder, so the seeds here stay as they are)
 // Whatever parses is then played: every skin, the first animations on a few tracks, updates.
 #include <cstddef>
