@@ -110,7 +110,41 @@ class GameTest : public stage::test::EngineTest {
   }
   void frame() { tickFrames(1); }
 
+  // A new title scene, made now (its own clock starts at the returned time) and shown next frame.
+  MainScreen* openTitle(double* madeAt = nullptr) {
+    stage::Scene* s = MainScreen::createScene();
+    if (madeAt) *madeAt = now();
+    director()->replaceScene(s);
+    frame();
+    return runningLayer<MainScreen>();
+  }
+
   // --- what happens to the running scene ---
+  template <class T>
+  static T* childOf(stage::Node* parent) {
+    for (stage::Node* n : parent->getChildren())
+      if (auto* t = dynamic_cast<T*>(n)) return t;
+    return nullptr;
+  }
+  // Sprites in root's subtree showing the picture.
+  static std::vector<stage::Sprite*> spritesShowing(stage::Node* root, const std::string& picture) {
+    std::vector<stage::Sprite*> out;
+    root->enumerate([&](stage::Node* n) {
+      auto* s = dynamic_cast<stage::Sprite*>(n);
+      if (s && s->getPictureName() == picture) out.push_back(s);
+    });
+    return out;
+  }
+  bool effectPlayed(const std::string& file) const {
+    for (const std::string& f : stage::Audio::getInstance()->playedEffects())
+      if (f == file) return true;
+    return false;
+  }
+  bool musicPlayed(const std::string& file) const {
+    for (const stage::AudioCall& c : stage::Audio::getInstance()->getRecord())
+      if (c.op == stage::AudioOp::PlayMusic && c.file == file) return true;
+    return false;
+  }
   template <class T>
   T* runningLayer() const {
     stage::Scene* s = scene();

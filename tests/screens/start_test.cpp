@@ -57,13 +57,6 @@ const Event kStart[] = {
     {12.0, "audio playBackgroundMusic play area music.mp3"},
 };
 
-template <class T>
-T* childOf(stage::Node* parent) {
-  for (stage::Node* n : parent->getChildren())
-    if (auto* t = dynamic_cast<T*>(n)) return t;
-  return nullptr;
-}
-
 int countPictures(stage::Node* root, const std::string& picture) {
   int n = 0;
   root->enumerate([&](stage::Node* node) {
