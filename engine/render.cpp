@@ -6,6 +6,7 @@
 #include <map>
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/clipping_node.h"
@@ -114,6 +115,17 @@ ProgramForm readProgram(const std::string& src) {
 
 }  // namespace
 
+// One fill of the frame, recorded in draw order and carried out band by band.
+struct Op {
+  AffineTransform toPixel;
+  Rect box;
+  Paint paint;
+  raster::ColorMatrix matrix;
+  bool hasMatrix = false;
+  const ClipState* clip = nullptr;
+  Mask mask;
+};
+
 struct Renderer::Impl {
   raster::GlyphCache glyphs;
   raster::PictureCache pictures;
@@ -122,7 +134,32 @@ struct Renderer::Impl {
   std::vector<Item> items;
   std::vector<ClipState> clips;
   std::vector<Node*> scratch;
+  std::vector<Op> ops;
   size_t pixels = 0;
+  int threads = 0;
+
+  void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState& clip,
+            const Mask& mask = Mask()) {
+    if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
+    Op op;
+    op.toPixel = toPixel;
+    op.box = box;
+    op.paint = paint;
+    if (paint.matrix) {
+      op.matrix = *paint.matrix;
+      op.hasMatrix = true;
+    }
+    op.clip = &clip;
+    op.mask = mask;
+    ops.push_back(op);
+  }
+  // The ops' matrix pointers are set before bands start; bands only read them.
+  size_t execute(Image& frame, int rowBegin, int rowEnd) const {
+    size_t written = 0;
+    for (const Op& op : ops)
+      written += raster::fillBox(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, rowBegin, rowEnd);
+    return written;
+  }
 
   void collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth);
   void addSelf(Node* node, const AffineTransform& toPixel, int clip);
@@ -140,6 +177,8 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(new Impl) {}
 Renderer::~Renderer() = default;
+
+void Renderer::setThreads(int n) { impl_->threads = std::max(0, n); }
 
 void Renderer::clearCaches() {
   impl_->glyphs.clear();
@@ -186,7 +225,29 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
 
   std::stable_sort(im.items.begin(), im.items.end(),
                    [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
+  im.glyphs.trim();
+  im.pictures.trim();
+  im.ops.clear();
   for (const Item& item : im.items) im.draw(item, frame);
+  for (Op& op : im.ops) op.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
+
+  // Bands of rows are independent: each runs every fill in order over its own rows, so the frame
+  // is the same for any number of bands.
+  int bands = im.threads > 0 ? im.threads : static_cast<int>(std::thread::hardware_concurrency());
+  bands = std::max(1, std::min({bands, 8, frame.height / 32}));
+  if (bands == 1) {
+    im.pixels = im.execute(frame, 0, frame.height);
+  } else {
+    std::vector<size_t> written(static_cast<size_t>(bands), 0);
+    std::vector<std::thread> workers;
+    const int rows = (frame.height + bands - 1) / bands;
+    for (int b = 1; b < bands; ++b)
+      workers.emplace_back([&, b] { written[static_cast<size_t>(b)] = im.execute(frame, b * rows, (b + 1) * rows); });
+    written[0] = im.execute(frame, 0, rows);
+    for (std::thread& t : workers) t.join();
+    im.pixels = 0;
+    for (size_t w : written) im.pixels += w;
+  }
   stats_.drawn = im.items.size();
   stats_.pixels = im.pixels;
 }
@@ -330,7 +391,7 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
   }
   paint.image = image;
   paint.nodeToTexel = t;
-  pixels += raster::fillBox(frame, n2p, Rect(ox, oy, W, H), paint, clip, mask);
+  emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
 }
 
 void Renderer::Impl::drawFrameLines(Image& frame, const AffineTransform& toPixel, const Rect& box,
@@ -340,10 +401,10 @@ void Renderer::Impl::drawFrameLines(Image& frame, const AffineTransform& toPixel
   float x = box.getMinX(), y = box.getMinY(), w = box.size.width, h = box.size.height;
   width = std::min({width, w / 2, h / 2});
   if (width <= 0) return;
-  pixels += raster::fillBox(frame, toPixel, Rect(x, y, w, width), paint, clip);
-  pixels += raster::fillBox(frame, toPixel, Rect(x, y + h - width, w, width), paint, clip);
-  pixels += raster::fillBox(frame, toPixel, Rect(x, y + width, width, h - 2 * width), paint, clip);
-  pixels += raster::fillBox(frame, toPixel, Rect(x + w - width, y + width, width, h - 2 * width), paint, clip);
+  emit(toPixel, Rect(x, y, w, width), paint, clip);
+  emit(toPixel, Rect(x, y + h - width, w, width), paint, clip);
+  emit(toPixel, Rect(x, y + width, width, h - 2 * width), paint, clip);
+  emit(toPixel, Rect(x + w - width, y + width, width, h - 2 * width), paint, clip);
 }
 
 void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform& toPixel,
@@ -386,7 +447,7 @@ void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform
       t.d = -k;
       t.ty = top * k;
       paint.nodeToTexel = t;
-      pixels += raster::fillBox(frame, toPixel, Rect(left, top - h, w, h), paint, clip);
+      emit(toPixel, Rect(left, top - h, w, h), paint, clip);
     }
   };
 
@@ -429,7 +490,7 @@ void Renderer::Impl::drawText(Image& frame, const std::string& text, const Affin
       t.d = -k;
       t.ty = top * k;
       paint.nodeToTexel = t;
-      pixels += raster::fillBox(frame, toPixel, Rect(left, top - h, w, h), paint, clip);
+      emit(toPixel, Rect(left, top - h, w, h), paint, clip);
     }
     pen += glyphs.advance(font, px, cp) / k;
   }
@@ -443,7 +504,7 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
       Paint paint;
       paint.color = Color4B(node->getDisplayedColor(), node->getDisplayedOpacity());
       Size s = node->getContentSize();
-      pixels += raster::fillBox(frame, item.toPixel, Rect(0, 0, s.width, s.height), paint, clip);
+      emit(item.toPixel, Rect(0, 0, s.width, s.height), paint, clip);
       break;
     }
     case Kind::Sprite: {
@@ -491,7 +552,7 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
         paint.color = Color4B(ch(p.color.r), ch(p.color.g), ch(p.color.b), mul8(ch(p.color.a), opacity));
         mask.centre = pos;
         mask.radius = r;
-        pixels += raster::fillBox(frame, item.toPixel, Rect(pos.x - r, pos.y - r, 2 * r, 2 * r), paint, clip, mask);
+        emit(item.toPixel, Rect(pos.x - r, pos.y - r, 2 * r, 2 * r), paint, clip, mask);
       }
       break;
     }
@@ -502,7 +563,7 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
       const uint8_t opacity = node->getDisplayedOpacity();
       Paint paint;
       paint.color = Color4B(120, 90, 200, mul8(70, opacity));
-      pixels += raster::fillBox(frame, item.toPixel, box, paint, clip);
+      emit(item.toPixel, box, paint, clip);
       drawFrameLines(frame, item.toPixel, box, 2, Color4B(70, 40, 150, opacity), clip);
       std::string anim = skeleton->getCurrentAnimationName(0);
       drawText(frame, anim.empty() ? "(no animation)" : anim, item.toPixel,

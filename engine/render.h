@@ -61,6 +61,9 @@ class Renderer {
   void render(Node* root, const Size& designSize, Image& frame);
 
   void setClearColor(const Color4B& c) { clear_ = c; }
+  // Threads that draw bands of the frame (0: one per processor, at most 8). The frame does not
+  // depend on it.
+  void setThreads(int n);
 
   // Decoded pictures, placeholders and glyphs are kept between frames; this drops them (after
   // picture files changed).

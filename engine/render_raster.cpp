@@ -260,7 +260,7 @@ float transformScale(const AffineTransform& t) {
 }
 
 size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-               const ClipState& clip, const Mask& mask) {
+               const ClipState& clip, const Mask& mask, int rowBegin, int rowEnd) {
   if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return 0;
   float det = nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c;
   if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return 0;
@@ -273,8 +273,8 @@ size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box
 
   int x0 = std::max({clip.x0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinX())))});
   int x1 = std::min({clip.x1, frame.width, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxX())))});
-  int y0 = std::max({clip.y0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
-  int y1 = std::min({clip.y1, frame.height, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
+  int y0 = std::max({clip.y0, 0, rowBegin, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
+  int y1 = std::min({clip.y1, frame.height, rowEnd, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
   if (x0 >= x1 || y0 >= y1) return 0;
 
   const float minU = box.getMinX(), maxU = box.getMaxX(), minV = box.getMinY(), maxV = box.getMaxY();
@@ -419,6 +419,11 @@ void GlyphCache::clear() {
   impl_->advances.clear();
 }
 
+void GlyphCache::trim() {
+  // Labels that keep changing size would grow this without end.
+  if (impl_->glyphs.size() > 40000 || impl_->advances.size() > 40000) clear();
+}
+
 const GlyphBitmap& GlyphCache::glyph(const std::string& fontFile, float pixelSize, uint32_t cp,
                                      float strokePx, float boldPx) {
   FT_Face f = impl_->face(fontFile);
@@ -429,8 +434,6 @@ const GlyphBitmap& GlyphCache::glyph(const std::string& fontFile, float pixelSiz
   auto key = std::make_tuple(f, size26, cp, stroke26, bold26);
   auto it = impl_->glyphs.find(key);
   if (it != impl_->glyphs.end()) return it->second;
-  // Labels that keep changing size would grow this without end.
-  if (impl_->glyphs.size() > 40000) impl_->glyphs.clear();
 
   GlyphBitmap& out = impl_->glyphs[key];
   FT_UInt index = FT_Get_Char_Index(f, cp);
@@ -551,7 +554,6 @@ const Image* PictureCache::placeholder(const std::string& name, int w, int h, Gl
   auto key = std::make_tuple(name, w, h);
   auto it = placeholders_.find(key);
   if (it != placeholders_.end()) return it->second.get();
-  if (placeholders_.size() > 4000) placeholders_.clear();
 
   Color4B base = placeholderColor(name);
   auto img = std::make_unique<Image>(w, h, base);
@@ -600,6 +602,10 @@ const Image* PictureCache::placeholder(const std::string& name, int w, int h, Gl
   const Image* result = img.get();
   placeholders_[key] = std::move(img);
   return result;
+}
+
+void PictureCache::trim() {
+  if (placeholders_.size() > 4000) placeholders_.clear();
 }
 
 void PictureCache::clear() {

@@ -62,9 +62,10 @@ struct Paint {
   const ColorMatrix* matrix = nullptr;
 };
 
-// Fills the part of box (node space) that nodeToPixel maps onto the frame. Returns pixels written.
+// Fills the part of box (node space) that nodeToPixel maps onto the frame, in the frame rows
+// rowBegin..rowEnd-1 only. Returns pixels written.
 size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-               const ClipState& clip, const Mask& mask = Mask());
+               const ClipState& clip, const Mask& mask = Mask(), int rowBegin = 0, int rowEnd = 1 << 30);
 
 // Axis lengths of a transform's linear part: how many pixels one node unit covers.
 float transformScale(const AffineTransform& t);
@@ -89,6 +90,9 @@ class GlyphCache {
   float advance(const std::string& fontFile, float pixelSize, uint32_t codepoint);
   float ascender(const std::string& fontFile, float pixelSize);
   void clear();
+  // Forgets everything once the cache has grown past its bound (between frames only: glyphs
+  // handed out stay valid until then).
+  void trim();
 
  private:
   struct Impl;
@@ -108,6 +112,7 @@ class PictureCache {
   // A placeholder of w x h texels: the name's colour, a darker border and the name where it fits.
   const Image* placeholder(const std::string& name, int w, int h, GlyphCache& glyphs);
   void clear();
+  void trim();  // as GlyphCache::trim
 
  private:
   std::unordered_map<std::string, std::unique_ptr<Image>> files_;

@@ -24,4 +24,18 @@ TEST_F(GoldenShot, ShowcaseSceneMatchesTheGoldenPicture) {
   hosttest::expectImageGolden("showcase.png", frame, 24, frame.width * frame.height / 500);
 }
 
+TEST_F(GoldenShot, TheFrameIsTheSameForAnyNumberOfDrawingThreads) {
+  const std::string dir = ::testing::TempDir() + "showcase_threads";
+  std::filesystem::create_directories(dir);
+  director()->replaceScene(hosttest::buildShowcaseScene(dir));
+  advance(1.0);
+  stage::Renderer one, several;
+  one.setThreads(1);
+  several.setThreads(5);
+  stage::Image a = one.renderRunningScene(300, 531);
+  stage::Image b = several.renderRunningScene(300, 531);
+  EXPECT_EQ(stage::compareImages(a, b, 0).differing, 0u);
+  EXPECT_EQ(one.lastStats().pixels, several.lastStats().pixels);
+}
+
 }  // namespace
