@@ -1,6 +1,6 @@
 // One frame of the software renderer: the 2000-node scene (20 layers of 99 children) with its
 // children drawn: placeholder pictures (40 x 40, some turned or faded), every tenth a label, and a
-// colour layer under each layer, at the window size of 640 x 1136.
+// colour layer under each layer, at the window size of 640 x 1136, on one thread and on all.
 // Run: build/<dir>/bench/bench_render
 #include <benchmark/benchmark.h>
 
@@ -50,9 +50,11 @@ void buildScene() {
   }
 }
 
+// Argument: drawing threads (0: one per processor, at most 8).
 void BM_RenderFrame(benchmark::State& state) {
   buildScene();
   Renderer renderer;
+  renderer.setThreads(static_cast<int>(state.range(0)));
   Image warm = renderer.renderRunningScene();  // fills the picture and glyph caches
   benchmark::DoNotOptimize(warm);
   for (auto _ : state) {
@@ -63,7 +65,7 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(renderer.lastStats().pixels);
   Director::reset();
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
