@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "app/entry.h"
@@ -73,6 +74,12 @@ bool readText(const std::string& path, std::string& out) {
 std::map<std::string, std::string> settingsSnapshot() {
   std::map<std::string, std::string> m;
   for (const auto& e : stage::Settings::getInstance()->entries()) m[e.key] = e.type + " " + e.value;
+  return m;
+}
+
+// The sinks below may be called from the Java part's thread as well as the engine's.
+std::mutex& outputMutex() {
+  static std::mutex m;
   return m;
 }
 
@@ -147,13 +154,18 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   // What the platform shows outside the game's window goes to stderr.
   stage::PlatformSink sink;
   sink.onMessageBox = [&err](const stage::MessageBoxRecord& m) {
+    std::lock_guard<std::mutex> lock(outputMutex());
     err << "message box: [" << m.title << "] " << m.text << "\n";
   };
-  sink.onOpenURL = [&err](const std::string& url) { err << "open URL: " << url << "\n"; };
+  sink.onOpenURL = [&err](const std::string& url) {
+    std::lock_guard<std::mutex> lock(outputMutex());
+    err << "open URL: " << url << "\n";
+  };
   stage::setPlatformSink(sink);
 
   if (timed) {
     stage::setLogSink([&out](stage::LogLevel level, const std::string& tag, const std::string& line) {
+      std::lock_guard<std::mutex> lock(outputMutex());
       out << "log " << levelWord(level) << " [" << tag << "] " << line << "\n";
     });
   }
@@ -161,6 +173,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::ostream& javaOut = timed ? out : err;
   if (showJava) {
     javapart::JavaRegistry::instance().setSink([&javaOut](const javapart::JCall& call) {
+      std::lock_guard<std::mutex> lock(outputMutex());
       javaOut << "java: " << call.text() << "\n";
     });
   }
@@ -216,7 +229,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   };
   auto event = [&](const std::string& what) {
     lastEvent = what;
-    err << what << "\n";
+    {
+      std::lock_guard<std::mutex> lock(outputMutex());
+      err << what << "\n";
+    }
     title();
   };
   WindowEvents events;
