@@ -12,7 +12,7 @@ struct Options {
   std::string script;      // --script FILE: a scripted session (headless unless --window)
   bool window = false;     // --window: run the script in the window
   bool realtime = false;   // --realtime: pace scripted frames at wall-clock speed
-  double seconds = -1;     // --seconds N: run N seconds headless and report (issue's first host run)
+  double seconds = -1;     // --seconds N: run N seconds headless and report what happened
   std::string saveDir;     // --save DIR: where the settings store lives ("" the XDG data directory)
   std::string assets;      // --assets DIR ("" the build's asset folder)
   std::string config;      // --config FILE ("" none: every installation setting empty)
