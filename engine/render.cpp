@@ -169,7 +169,7 @@ struct Renderer::Impl {
                    Color3B color, uint8_t opacity, const ClipState& clip, const Mask& mask);
   void drawLabel(Image& frame, Label* label, const AffineTransform& toPixel, const ClipState& clip);
   void drawText(Image& frame, const std::string& text, const AffineTransform& toPixel, Vec2 centre,
-                float size, Color4B color, const ClipState& clip);
+                float size, Color4B color, const ClipState& clip, const Mask& mask = Mask());
   void drawFrameLines(Image& frame, const AffineTransform& toPixel, const Rect& box, float width,
                       Color4B color, const ClipState& clip);
   const raster::ColorMatrix* matrixOf(Sprite* sprite, raster::ColorMatrix& out);
@@ -384,10 +384,22 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
   } else {
     int pw = std::max(1, static_cast<int>(std::ceil(W - 0.01f)));
     int ph = std::max(1, static_cast<int>(std::ceil(H - 0.01f)));
-    image = pictures.placeholder(name.empty() ? texture->getFileName() : name, pw, ph, glyphs);
+    const std::string& shownName = name.empty() ? texture->getFileName() : name;
+    image = pictures.placeholder(shownName, pw, ph);
     float kx = pw / W, ky = ph / H;
     t.a = sx * kx; t.c = 0; t.tx = px0 * kx;
     t.b = 0; t.d = sy * ky; t.ty = py0 * ky;
+    paint.image = image;
+    paint.nodeToTexel = t;
+    emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
+    // The caption is drawn at the frame's resolution; a flipped picture's caption still reads.
+    std::string caption = raster::placeholderCaption(shownName, W, H, glyphs);
+    if (!caption.empty()) {
+      Color4B ink = raster::placeholderInk(shownName);
+      ink.a = paint.matrix ? static_cast<uint8_t>(std::min(255.0f, 255 * paint.matrix->alphaScale)) : opacity;
+      drawText(frame, caption, n2p, Vec2(ox + W / 2, oy + H / 2), raster::kPlaceholderTextSize, ink, clip, mask);
+    }
+    return;
   }
   paint.image = image;
   paint.nodeToTexel = t;
@@ -464,7 +476,8 @@ void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform
 }
 
 void Renderer::Impl::drawText(Image& frame, const std::string& text, const AffineTransform& toPixel,
-                              Vec2 centre, float size, Color4B color, const ClipState& clip) {
+                              Vec2 centre, float size, Color4B color, const ClipState& clip,
+                              const Mask& mask) {
   const float k = raster::transformScale(toPixel);
   const float px = size * k;
   if (!(px >= 4) || px > 2000) return;
@@ -490,7 +503,7 @@ void Renderer::Impl::drawText(Image& frame, const std::string& text, const Affin
       t.d = -k;
       t.ty = top * k;
       paint.nodeToTexel = t;
-      emit(toPixel, Rect(left, top - h, w, h), paint, clip);
+      emit(toPixel, Rect(left, top - h, w, h), paint, clip, mask);
     }
     pen += glyphs.advance(font, px, cp) / k;
   }

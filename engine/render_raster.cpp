@@ -548,7 +548,7 @@ const Image* PictureCache::file(const std::string& fullPath) {
   return result;
 }
 
-const Image* PictureCache::placeholder(const std::string& name, int w, int h, GlyphCache& glyphs) {
+const Image* PictureCache::placeholder(const std::string& name, int w, int h) {
   w = std::max(1, std::min(w, 2048));
   h = std::max(1, std::min(h, 2048));
   auto key = std::make_tuple(name, w, h);
@@ -564,44 +564,33 @@ const Image* PictureCache::placeholder(const std::string& name, int w, int h, Gl
     for (int x = 0; x < w; ++x)
       if (x < bw || y < bw || x >= w - bw || y >= h - bw) img->set(x, y, border);
 
-  // The name, or the name without its extension, in small text where it fits.
-  const std::string& font = plainFontFile();
-  const float px = 10;
+  const Image* result = img.get();
+  placeholders_[key] = std::move(img);
+  return result;
+}
+
+std::string placeholderCaption(const std::string& name, float w, float h, GlyphCache& glyphs) {
+  const float border = std::min(w, h) >= 48 ? 2 : 1;
+  if (kPlaceholderTextSize + 2 > h - 2 * border) return "";
   std::string shown = name;
   auto slash = shown.find_last_of('/');
   if (slash != std::string::npos) shown = shown.substr(slash + 1);
+  // The name, or else the name without its extension.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::u32string text = decodeUtf8(shown);
     float width = 0;
-    for (char32_t cp : text) width += glyphs.advance(font, px, cp);
-    if (width <= w - 2 * bw - 2 && px + 2 <= h - 2 * bw) {
-      float lum = 0.3f * base.r + 0.59f * base.g + 0.11f * base.b;
-      Color4B ink = lum > 140 ? Color4B(30, 30, 30, 255) : Color4B(250, 250, 250, 255);
-      float pen = (w - width) / 2;
-      float baseline = h / 2.0f + px * 0.35f;  // rows from the top
-      for (char32_t cp : text) {
-        const GlyphBitmap& g = glyphs.glyph(font, px, cp);
-        int gx = static_cast<int>(std::floor(pen)) + g.left;
-        int gy = static_cast<int>(std::floor(baseline)) - g.top;
-        for (int r = 0; r < g.height; ++r)
-          for (int c = 0; c < g.width; ++c) {
-            int a = g.coverage[static_cast<size_t>(r) * g.width + c];
-            int x = gx + c, y = gy + r;
-            if (a == 0 || x < bw || y < bw || x >= w - bw || y >= h - bw) continue;
-            uint8_t* d = &img->pixels[(static_cast<size_t>(y) * w + x) * 4];
-            blendStraight(d, ink.r, ink.g, ink.b, a);
-          }
-        pen += glyphs.advance(font, px, cp);
-      }
-      break;
-    }
+    for (char32_t cp : decodeUtf8(shown)) width += glyphs.advance(plainFontFile(), kPlaceholderTextSize, cp);
+    if (width <= w - 2 * border - 2) return shown;
     auto dot = shown.find_last_of('.');
     if (dot == std::string::npos || dot == 0) break;
     shown = shown.substr(0, dot);
   }
-  const Image* result = img.get();
-  placeholders_[key] = std::move(img);
-  return result;
+  return "";
+}
+
+Color4B placeholderInk(const std::string& name) {
+  Color4B base = placeholderColor(name);
+  float lum = 0.3f * base.r + 0.59f * base.g + 0.11f * base.b;
+  return lum > 140 ? Color4B(30, 30, 30, 255) : Color4B(250, 250, 250, 255);
 }
 
 void PictureCache::trim() {

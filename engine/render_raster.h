@@ -105,12 +105,20 @@ const std::string& plainFontFile();
 std::u32string decodeUtf8(const std::string& s);
 
 // --- pictures -----------------------------------------------------------------------------------
+// The caption of a placeholder picture of w x h units: its name, else the name without the
+// extension, when that fits in kPlaceholderTextSize units; "" when neither fits.
+constexpr float kPlaceholderTextSize = 10;
+std::string placeholderCaption(const std::string& name, float w, float h, GlyphCache& glyphs);
+// Dark or light, whichever reads on the name's colour.
+Color4B placeholderInk(const std::string& name);
+
 class PictureCache {
  public:
   // The decoded PNG at a full path; null when it cannot be decoded (logged once).
   const Image* file(const std::string& fullPath);
-  // A placeholder of w x h texels: the name's colour, a darker border and the name where it fits.
-  const Image* placeholder(const std::string& name, int w, int h, GlyphCache& glyphs);
+  // A placeholder of w x h texels: the name's colour and a darker border. Its caption is drawn
+  // over it at the frame's resolution (placeholderCaption).
+  const Image* placeholder(const std::string& name, int w, int h);
   void clear();
   void trim();  // as GlyphCache::trim
 
