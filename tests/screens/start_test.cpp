@@ -166,3 +166,13 @@ TEST_F(GameTest, FromLaunchToTheFirstFloorFrame) {
   // Every picture of the splash, title, cover and floor is in the sheets.
   for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
 }
+
+TEST_F(GameTest, TheTitleAfterThreeAndAHalfSecondsMatchesItsGolden) {
+  launch();
+  setRandomDraws({0x80000000u});
+  double t0 = 0;
+  ASSERT_NE(openTitle(&t0), nullptr);
+  advanceTo(t0 + 3.5);
+  for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
+  expectGolden("screens", "title_at_3_5s.txt", stage::dumpRunningScene());
+}
