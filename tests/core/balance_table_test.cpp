@@ -132,6 +132,10 @@ TEST_F(BalanceTableTest, DrawsGoToHonorRowsFirstThenCountries) {
       {"highest draws: the float of the draw is 2^32", {kMaxDraw}, 1.3 + 4294967296.0 * 0.3999999999999999 / 4294967295,
        16},
       {"middle draws", {0x80000000u}, 1.3 + 2147483648.0 * 0.3999999999999999 / 4294967295, 14.5},
+      // 0x12345679 has no float of its own: it becomes 305419904, and the country factor is rounded
+      // to float (13.213333129882812, not 13.2133333336).
+      {"a draw that rounds on its way to float", {0x12345679u}, 1.3 + 305419904.0 * 0.3999999999999999 / 4294967295,
+       13.213333129882812},
       {"nine low honor draws, then nine high country draws",
        {0, 0, 0, 0, 0, 0, 0, 0, 0, kMaxDraw, kMaxDraw, kMaxDraw, kMaxDraw, kMaxDraw, kMaxDraw, kMaxDraw, kMaxDraw,
         kMaxDraw},
