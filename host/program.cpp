@@ -237,6 +237,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   };
   WindowEvents events;
   events.touch = [&](int phase, stage::Vec2 p) {
+    if (phase != 1)
+      stage::logTagged(stage::LogLevel::Debug, "host", "touch %s at %.0f,%.0f", phase == 0 ? "began" : "ended",
+                       static_cast<double>(p.x), static_cast<double>(p.y));
     stage::EventDispatcher* d = director->getEventDispatcher();
     if (phase == 0) d->touchBegan(0, p);
     else if (phase == 1) d->touchMoved(0, p);
