@@ -95,7 +95,8 @@ Script commands (one a line, # comments, "..." quotes):
   clock YYYY-MM-DD HH:MM:SS  video complete|fail|never  purchase ok|fail|restore
   shot FILE.png  tree FILE  save FILE  expect KEY VALUE  quit
 Coordinates are design units (640 x 1136, origin bottom-left). The virtual wall clock starts at
-the system's time and moves with the frames; `clock` sets it (replays need it to be exact).
+the system's time and moves with the frames; `clock` sets it, and clock lines at the top of a
+script take effect before the game launches (so a replay is exact).
 
 Exit status: 0 done, 1 an expectation failed (expect, tap-text), 2 a bad command line or script
 line or a file that cannot be written, 3 no display for the window.

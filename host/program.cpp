@@ -190,6 +190,16 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   auto clock = std::make_shared<HostClock>(!(windowed && script.empty()));
   Session session(&java, clock);
 
+  // A script's leading clock lines set the time the launch itself sees (first-install stamps, the
+  // day's flags), so a replay starts from the same moment.
+  size_t firstCommand = 0;
+  for (; firstCommand < script.size() && script[firstCommand].op == Command::Op::Clock; ++firstCommand) {
+    bool quit = false;
+    std::string message;
+    session.execute(script[firstCommand], message, quit);
+  }
+  script.erase(script.begin(), script.begin() + static_cast<long>(firstCommand));
+
   LaunchOptions launch;
   launch.savePath = savePath;
   launch.assetRoot = opts.assets.empty() ? std::string(MM_ASSET_DIR) : opts.assets;

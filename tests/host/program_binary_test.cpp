@@ -59,10 +59,12 @@ TEST(HostBinary, ThreeSecondsHeadlessOnAFreshSaveReportTheLaunch) {
 TEST(HostBinary, GameScriptExitStatusesFollowTheScript) {
   const std::string save = freshDir("host_script");
   const std::string script = ::testing::TempDir() + "host_script.txt";
-  std::ofstream(script) << "clock 2026-01-01 12:00:00\nwait 1\nexpect GameTotalCoin 300\nexpect GameTotalCoin 301\n";
+  // The leading clock line is the time the launch sees: the first install stamps timer 99 then.
+  std::ofstream(script) << "clock 2026-01-03 12:34:00\nwait 1\nexpect CurrentDay 3\nexpect SaveTimerSavedHour99 12\n"
+                           "expect GameTotalCoin 300\nexpect GameTotalCoin 301\n";
   HostRun r = runHost("--script " + script + " --save " + save);
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find(script + ":4: expect: GameTotalCoin is double 300, expected 301"), std::string::npos)
+  EXPECT_NE(r.output.find(script + ":6: expect: GameTotalCoin is double 300, expected 301"), std::string::npos)
       << r.output;
 
   std::ofstream(script, std::ios::trunc) << "wait 1\nshot " << save << "/shot.png\nquit\nexpect GameTotalCoin 1\n";
