@@ -447,19 +447,22 @@ TEST_F(FloorTest, IdleEarningsOpenTheWelcomeBackOnlyAfter30SecondsAway) {
     const char* what;
     long away;
     bool hintRunning;
+    bool stamped;
     bool opens;
   };
   const Row rows[] = {
-      {"20 s", 20, false, false},
-      {"30 s", 30, false, false},
-      {"31 s", 31, false, true},
-      {"31 s with the walk-through", 31, true, false},
+      {"20 s", 20, false, true, false},
+      {"30 s", 30, false, true, false},
+      {"31 s", 31, false, true, true},
+      {"31 s with the walk-through", 31, true, true, false},
+      {"31 s without the timer's flag", 31, false, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     made_.clear();
     Playarea* f = openFloor();
     SaveTimeForBooster(WELCOMBACKNO);
+    if (!row.stamped) savestore::setBool("isTimerShow_1002", false);
     clock().advance(row.away);
     isHintPlayareaRunning = row.hintRunning;
     isIdelEarnCoinAvailable = true;
@@ -508,6 +511,35 @@ TEST_F(FloorTest, AnUpgradeMissionIsDoneWhenFiftyLevelsAreBought) {
       } else {
         EXPECT_GE(progress, 100) << bought << " levels";
       }
+    }
+  }
+}
+
+TEST_F(FloorTest, TheLeaderboardScoreIsClampedAndSentEveryTenSeconds) {
+  installJava("submitScore", "(Ljava/lang/String;I)V");
+  struct Row {
+    double honor;  // the stored leaderboard honor
+    int sent;
+  };
+  const Row rows[] = {{420, 420}, {1e12, 2147483647}, {2147483647.5, 2147483647}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.honor);
+    savestore::setDouble("setLeaderBoardScoreSubmit_Honor", 0);
+    setLeaderBoardScoreSubmit_Honor(row.honor - getLeaderBoardScoreSubmit_Honor());
+    ASSERT_DOUBLE_EQ(getLeaderBoardScoreSubmit_Honor(), row.honor);
+    setCoins(0);  // no honor grants meanwhile
+    javapart::JavaRegistry::instance().clearCalls();
+    openFloor();
+    const double t0 = now();
+    advanceTo(t0 + 9.9);
+    EXPECT_EQ(javaCount("submitScore"), 1u);
+    advanceTo(t0 + 10.1);
+    std::vector<javapart::JCall> calls =
+        javapart::JavaRegistry::instance().callsOf(javapart::kActivityClass, "submitScore");
+    ASSERT_EQ(calls.size(), 2u);
+    for (const javapart::JCall& c : calls) {
+      ASSERT_EQ(c.args.size(), 2u);
+      EXPECT_EQ(c.args[1].asInt(), row.sent);
     }
   }
 }

@@ -163,8 +163,10 @@ TEST_F(GameTest, FromLaunchToTheFirstFloorFrame) {
     EXPECT_NEAR(relevant[i].time, kStart[i].time, 1e-3) << relevant[i].what;
   }
 
-  // Every picture of the splash, title, cover and floor is in the sheets.
+  // Every picture of the splash, title, cover and floor is in the sheets, and their particle files are there.
   for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
+  for (const char* particles : {"SurprizeGiftCompleteParticle.plist", "CoinDoubleEffectContinue.plist"})
+    EXPECT_TRUE(stage::FileUtils::getInstance()->isFileExist(particles)) << particles;
 }
 
 TEST_F(GameTest, TheTitleAfterThreeAndAHalfSecondsMatchesItsGolden) {

@@ -92,6 +92,8 @@ TEST_F(TitleTest, TheNoticeBlocksTheTitleUntilUpdateOpensTheStoreOnce) {
   advanceTo(now() + 1);
   EXPECT_EQ(stage::openedURLs(), std::vector<std::string>{"https://store.example/munchmill"});
 
+  for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
+
   // The title answers again.
   tapNode(title->playButton());
   EXPECT_TRUE(effectPlayed("play button.mp3"));
