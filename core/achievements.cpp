@@ -126,7 +126,9 @@ void Achiv_ManagerAssignAtFoor(int floor) {
   addAchivementProgress(20, percentOf(static_cast<float>(floors), 10));
 }
 
+// The gain and the last value seen go to disk in one flush, so a kill cannot count a rise twice.
 void Achiv_HonorPoints() {
+  savestore::Batch together;
   const double honor = getTotalCurrentHonor();
   double gain = 0;
   if (!accumulateRise(honor, "AchivmentAddGainPrestigePoints", "AchivmentAddGainPrestigePointsValue", &gain)) return;
@@ -139,6 +141,7 @@ void Achiv_HonorPoints() {
 }
 
 void Achiv_Coins() {
+  savestore::Batch together;
   const double coins = getTotalCoin();
   double made = 0;
   if (!accumulateRise(coins, "AchivmentAddMakeCoins", "AchivmentAddMakeCoinsLastValue", &made)) return;
@@ -192,7 +195,10 @@ void addMissionProgress(int kind, int amount) {
   setMissionProgress(kind, getMissionProgress(kind) + percent);
 }
 
+// A mission's kind, prize, target and sentence reach the disk together, so a kill cannot leave a
+// new kind with the old target.
 void CreateMission(int kind, bool forced) {
+  savestore::Batch together;
   for (int k = 0; k <= 5; ++k) setMissionProgress(k, 0);
   if (!forced) {
     kind = static_cast<int>(stage::random32() % 6);

@@ -9,6 +9,8 @@ namespace savestore {
 namespace {
 
 long g_killAfter = -1;
+int g_batchDepth = 0;
+bool g_flushDue = false;
 long g_operations = 0;
 std::function<void()> g_flushObserver;
 
@@ -47,8 +49,20 @@ void setString(const std::string& k, const std::string& v) {
   if (alive()) store()->setStringForKey(k, v);
 }
 void flush() {
+  if (g_batchDepth > 0) {
+    g_flushDue = true;
+    return;
+  }
   if (alive()) store()->flush();
   if (g_flushObserver) g_flushObserver();
+}
+
+Batch::Batch() { ++g_batchDepth; }
+Batch::~Batch() {
+  if (--g_batchDepth == 0 && g_flushDue) {
+    g_flushDue = false;
+    flush();
+  }
 }
 
 std::string key(const char* fmt, int index) {

@@ -19,6 +19,16 @@ void setDouble(const std::string& key, double v);
 void setString(const std::string& key, const std::string& v);
 void flush();
 
+// Writes that belong together reach the disk together: while a batch is open, flush() only
+// notes that a flush is due, and the outermost batch flushes once when it closes.
+class Batch {
+ public:
+  Batch();
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
+
 // "key%d" with the index.
 std::string key(const char* fmt, int index);
 

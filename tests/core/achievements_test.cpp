@@ -259,3 +259,67 @@ TEST_F(MissionTest, UpgradeKindWithoutAnOpenFloorDrawsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kill after any write or flush of an update leaves either all of it on disk or none of it.
+class KillMidUpdateTest : public state_test::StateTest {
+ protected:
+  // Every operation count at which a kill can land during run (0 = before its first write).
+  long operationsOf(const std::function<void()>& run) {
+    savestore::clearOperationCount();
+    run();
+    return savestore::operationCount();
+  }
+};
+
+TEST_F(KillMidUpdateTest, AnHonorRiseIsCountedOnceWhateverTheKill) {
+  auto prepare = [this] {
+    store().setDoubleForKey("AchivmentAddGainPrestigePointsValue", 1000);
+    store().setDoubleForKey("AchivmentAddGainPrestigePoints", 1000);
+    store().setDoubleForKey("GameTotalCurrentHonor", 1500);
+    store().flush();
+  };
+  prepare();
+  const long total = operationsOf([] { Achiv_HonorPoints(); });
+  ASSERT_GT(total, 2);
+  for (long n = 0; n <= total; ++n) {
+    SCOPED_TRACE(n);
+    freshStore("honor" + std::to_string(n));
+    prepare();
+    savestore::killAfterOperations(n);
+    Achiv_HonorPoints();
+    savestore::killAfterOperations(-1);
+    store().reopenFromDisk();
+    Achiv_HonorPoints();  // the next launch's check
+    EXPECT_EQ(store().getDoubleForKey("AchivmentAddGainPrestigePoints"), 1500);
+  }
+}
+
+TEST_F(KillMidUpdateTest, ANewMissionReachesTheDiskWhole) {
+  auto prepare = [this] {
+    store().setDoubleForKey("GameTotalCoin", 2000);
+    CreateMission(1, true);  // earn coins: target from the coins on hand
+  };
+  script({2, 5});
+  prepare();
+  const double oldTarget = getCurrentMissionTarget();
+  const long total = operationsOf([] { CreateMission(5, true); });  // ATM collections, a fixed target
+  const double newTarget = getCurrentMissionTarget();
+  ASSERT_NE(oldTarget, newTarget);
+  for (long n = 0; n <= total; ++n) {
+    SCOPED_TRACE(n);
+    freshStore("mission" + std::to_string(n));
+    script({2, 5});
+    prepare();
+    savestore::killAfterOperations(n);
+    CreateMission(5, true);
+    savestore::killAfterOperations(-1);
+    store().reopenFromDisk();
+    const int kind = getMissionCurrent();
+    ASSERT_TRUE(kind == 1 || kind == 5);
+    EXPECT_EQ(getCurrentMissionTarget(), kind == 1 ? oldTarget : newTarget);
+  }
+}
+
+}  // namespace
