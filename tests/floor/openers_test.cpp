@@ -88,6 +88,7 @@ TEST_F(OpenersTest, ASecondTopThumbReplacesTheFirstAndTheSameThumbDoesNothing) {
   size_t popups = 0;
   for (stage::Node* n : f->getChildren()) popups += n->getTag() == Playarea::kPopupTag;
   EXPECT_EQ(popups, 1u);
+  for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
 }
 
 TEST_F(OpenersTest, TwoBottomThumbTapsWithinTheGuardOpenOnlyTheFirst) {

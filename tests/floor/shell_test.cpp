@@ -15,6 +15,7 @@
 #include "tests/support/label_find.h"
 #include "ui/number_format.h"
 #include "ui/olvek_hint.h"
+#include "ui/reward_effects.h"
 #include "ui/transition_round_fade.h"
 
 using stage::Vec2;
@@ -184,6 +185,23 @@ TEST_F(FloorTest, ACreditRedrawsTheCountersTheSameFrameAndPulsesTheOneItNames) {
       EXPECT_FLOAT_EQ(pulsed->getScale(), 1);
     }
   }
+}
+
+TEST_F(FloorTest, AFlyToPanelCreditShowsWhenItsIconsArrive) {
+  Playarea* f = openFloor();
+  advanceTo(now() + 0.5);
+  const double diamonds = getTotalDiamond();
+  const double t0 = now();
+  ItemGotoPanelEffect(f, 1, 5, Vec2(320, 568));
+  advanceTo(t0 + 1.6);
+  EXPECT_EQ(f->DiamondLabel->getString(), valueConverter(diamonds, false));
+  EXPECT_EQ(f->DiamondLabel->getNumberOfRunningActions(), 0u);
+  advanceTo(t0 + 1.7);
+  EXPECT_DOUBLE_EQ(getTotalDiamond(), diamonds + 5);
+  EXPECT_EQ(f->DiamondLabel->getString(), valueConverter(diamonds + 5, false));
+  EXPECT_EQ(f->DiamondLabel->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(f->CoinAmountLabel->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(whichItemScaleInOut, -1);
 }
 
 TEST_F(FloorTest, TheRefreshStepsFameAndCountsGameTime) {
@@ -542,6 +560,30 @@ TEST_F(FloorTest, TheLeaderboardScoreIsClampedAndSentEveryTenSeconds) {
       EXPECT_EQ(c.args[1].asInt(), row.sent);
     }
   }
+}
+
+TEST_F(FloorTest, OnATabletTheFloorIsNarrowedAndItsLeftButtonsMoveIn) {
+  clearProcess();
+  stage::Director::getInstance()->setFrameSize(stage::Size(768, 1024));
+  LaunchOptions options;
+  options.assetRoot = MM_ASSET_DIR;
+  ASSERT_TRUE(launchGame(options));
+  ASSERT_TRUE(isIpad);
+  savestore::setBool("isAutoCollectHintRunning", true);
+  setCoins(0);
+  Playarea* f = openFloor();
+  EXPECT_FLOAT_EQ(f->getScaleX(), 0.75f);
+  EXPECT_FLOAT_EQ(f->getScaleY(), 1);
+  // Released at manager 1's price: back to the places less the tablet's 107.
+  setCoins(getManagerPrize(1));
+  advanceTo(now() + 1.05);
+  EXPECT_EQ(f->SpinButton->getPosition(), Vec2(34 - 107, 898));
+  EXPECT_EQ(f->ProfitX3Button->getPosition(), Vec2(35 - 107, 806));
+  EXPECT_EQ(f->BoosterStorageButton->getPosition(), Vec2(46 - 107, 173));
+  // The title is narrowed too.
+  MainScreen* title = openTitle();
+  ASSERT_NE(title, nullptr);
+  EXPECT_FLOAT_EQ(title->getScaleX(), 0.75f);
 }
 
 // --- the first frame ---------------------------------------------------------------------------

@@ -178,3 +178,29 @@ TEST_F(GameTest, TheTitleAfterThreeAndAHalfSecondsMatchesItsGolden) {
   for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
   expectGolden("screens", "title_at_3_5s.txt", stage::dumpRunningScene());
 }
+
+TEST_F(GameTest, TheSplashHandsOverEarlyOnceTheExpansionFilesAreReported) {
+  launch();
+  frame();
+  SplashScreen* splash = runningLayer<SplashScreen>();
+  ASSERT_NE(splash, nullptr);
+  // Not reported: nothing changes.
+  splash->CheckOBB(0);
+  advanceTo(0.2);
+  stage::Settings::getInstance()->setBoolForKey("isObbLoaded", true);
+  splash->CheckOBB(0);
+  EXPECT_FALSE(stage::Settings::getInstance()->getBoolForKey("isObbLoaded"));
+  // One title scene, whichever of the two steps comes first; never two.
+  int titles = 0;
+  MainScreen* last = nullptr;
+  for (int i = 0; i < framesFor(2.0); ++i) {
+    frame();
+    MainScreen* t = runningLayer<MainScreen>();
+    if (t && t != last) ++titles;
+    last = t;
+  }
+  EXPECT_EQ(titles, 1);
+  size_t sent = 0;
+  for (const Event& e : timeline()) sent += e.what == "java sendScreen \"Munchmill : MainScreen\"";
+  EXPECT_EQ(sent, 1u);
+}
