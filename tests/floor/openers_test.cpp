@@ -6,6 +6,7 @@
 #include "tests/floor/floor_fixture.h"
 
 using Opener = Playarea::Opener;
+using stage::Vec2;
 
 namespace {
 
@@ -174,6 +175,44 @@ TEST_F(OpenersTest, TheLeftButtonsDoNothingWhileAPopupIsOpen) {
   f->BoosterStorageButton->setVisible(false);
   f->UIButtonPressed(f->BoosterStorageButton, stage::ui::Widget::TouchEventType::ENDED);
   EXPECT_EQ(made(Opener::BoosterStorage), 1);
+}
+
+TEST_F(OpenersTest, TheATMAndMissionButtonsWaitForNoPopupWhileTheTruckReplacesIt) {
+  Playarea* f = floor_;
+  // The building is not part of the scene yet: hand the floor the three buttons it would make.
+  using stage::ui::Button;
+  using TouchType = stage::ui::Widget::TouchEventType;
+  auto make = [f](int tag, Vec2 at, bool truck) {
+    Button* b = Button::create("PA_BTN_SPIN.png", "PA_BTN_SPIN.png", "PA_BTN_SPIN.png", stage::ui::Widget::TextureResType::PLIST);
+    b->setTag(tag);
+    b->setPosition(at);
+    if (truck)
+      b->addTouchEventListener([f](stage::Object* s, TouchType t) { f->TruckButtonPressed(s, t); });
+    else
+      b->addTouchEventListener([f](stage::Object* s, TouchType t) { f->ATM_MissionButtonPressed(s, t); });
+    f->addChild(b, 20);
+    return b;
+  };
+  f->ATMButton = make(5001, Vec2(593, 264), false);
+  f->MissionButton = make(5002, Vec2(475, 300), false);
+  f->TruckButton = make(-1, Vec2(300, 500), true);
+
+  tapNode(f->ATMButton);
+  ASSERT_EQ(open(), rowName(Opener::ATM));
+  EXPECT_EQ(popup()->getLocalZOrder(), 19);
+  tapNode(f->MissionButton);
+  EXPECT_EQ(made(Opener::Mission), 0);
+  // The truck replaces whatever is open, at z 100, only while affordable.
+  f->TruckButton->setOpacity(254);
+  tapNode(f->TruckButton);
+  EXPECT_EQ(open(), rowName(Opener::ATM));
+  f->TruckButton->setOpacity(255);
+  tapNode(f->TruckButton);
+  ASSERT_EQ(open(), rowName(Opener::Truck));
+  EXPECT_EQ(popup()->getLocalZOrder(), 100);
+  f->removeChildByTag(Playarea::kPopupTag);
+  tapNode(f->MissionButton);
+  EXPECT_EQ(open(), rowName(Opener::Mission));
 }
 
 TEST_F(OpenersTest, ThePurchaseShopReplacesTheOpenPopupOnTheAskedTab) {
