@@ -385,7 +385,8 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
     int pw = std::max(1, static_cast<int>(std::ceil(W - 0.01f)));
     int ph = std::max(1, static_cast<int>(std::ceil(H - 0.01f)));
     const std::string& shownName = name.empty() ? texture->getFileName() : name;
-    image = pictures.placeholder(shownName, pw, ph);
+    const SpriteFrame* shownFrame = sprite->getSpriteFrame();
+    image = pictures.placeholder(shownName, pw, ph, shownFrame ? shownFrame->getPlaceholderLook() : std::string());
     float kx = pw / W, ky = ph / H;
     t.a = sx * kx; t.c = 0; t.tx = px0 * kx;
     t.b = 0; t.d = sy * ky; t.ty = py0 * ky;

@@ -548,15 +548,18 @@ const Image* PictureCache::file(const std::string& fullPath) {
   return result;
 }
 
-const Image* PictureCache::placeholder(const std::string& name, int w, int h) {
+const Image* PictureCache::placeholder(const std::string& name, int w, int h, const std::string& look) {
   w = std::max(1, std::min(w, 2048));
   h = std::max(1, std::min(h, 2048));
-  auto key = std::make_tuple(name, w, h);
+  auto key = std::make_tuple(name + "\n" + look, w, h);
   auto it = placeholders_.find(key);
   if (it != placeholders_.end()) return it->second.get();
 
   Color4B base = placeholderColor(name);
-  auto img = std::make_unique<Image>(w, h, base);
+  Color4B fill = base;
+  if (look == "outline") fill.a = 0;
+  if (look == "dim") fill = Color4B(0, 0, 0, 140);
+  auto img = std::make_unique<Image>(w, h, fill);
   Color4B border(static_cast<uint8_t>(base.r * 0.55f), static_cast<uint8_t>(base.g * 0.55f),
                  static_cast<uint8_t>(base.b * 0.55f), 255);
   int bw = std::min(w, h) >= 48 ? 2 : 1;

@@ -118,7 +118,8 @@ class PictureCache {
   const Image* file(const std::string& fullPath);
   // A placeholder of w x h texels: the name's colour and a darker border. Its caption is drawn
   // over it at the frame's resolution (placeholderCaption).
-  const Image* placeholder(const std::string& name, int w, int h);
+  // look: "" filled, "outline" border only, "dim" a half-transparent dark fill.
+  const Image* placeholder(const std::string& name, int w, int h, const std::string& look = "");
   void clear();
   void trim();  // as GlyphCache::trim
 

@@ -134,6 +134,7 @@ std::string SpriteFrame::getPictureName() const {
 SpriteFrame* SpriteFrame::clone() const {
   SpriteFrame* f = create(texture_, rect_, rotated_, offset_, originalSize_);
   f->name_ = name_;
+  f->placeholderLook_ = placeholderLook_;
   return f;
 }
 
@@ -181,6 +182,8 @@ bool readFrame(const std::string& name, const ValueMap& fd, SheetFrame& f) {
   f.rect = Rect(x, y, w, h);
   f.offset = Vec2(ox, oy);
   f.sourceSize = (sw > 0 && sh > 0) ? Size(sw, sh) : Size(w, h);
+  if (const Value* look = find(fd, "placeholder"); look && look->getType() == Value::Type::STRING)
+    f.placeholderLook = look->asString();
   return true;
 }
 
@@ -257,6 +260,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   for (const SheetFrame& f : sheet.frames) {
     SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
     frame->setName(f.name);
+    frame->setPlaceholderLook(f.placeholderLook);
     addSpriteFrame(frame, f.name);
     names.push_back(f.name);
   }

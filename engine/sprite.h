@@ -88,6 +88,11 @@ class SpriteFrame : public Object {
   const Size& getOriginalSize() const { return originalSize_; }
   // The picture's name for dumps and placeholders: the frame name, else the texture's file name.
   std::string getPictureName() const;
+  // How a placeholder of this frame is drawn when no real art exists: "" (filled), "outline"
+  // (border only: frames and fronts that the real art leaves open) or "dim" (half transparent:
+  // dimmers and overlays).
+  const std::string& getPlaceholderLook() const { return placeholderLook_; }
+  void setPlaceholderLook(const std::string& look) { placeholderLook_ = look; }
   SpriteFrame* clone() const;
 
  private:
@@ -97,6 +102,7 @@ class SpriteFrame : public Object {
   bool rotated_ = false;
   Vec2 offset_;
   Size originalSize_;
+  std::string placeholderLook_;
 };
 
 // One frame of a sheet as its property list describes it.
@@ -106,6 +112,7 @@ struct SheetFrame {
   bool rotated = false;
   Vec2 offset;
   Size sourceSize;
+  std::string placeholderLook;  // the frame's "placeholder" key, when the sheet has one
 };
 struct SheetData {
   std::string textureFileName;  // from the metadata; the plist's own name with .png when absent

@@ -27,6 +27,7 @@ constexpr int kPadding = 2;
 struct Picture {
   std::string name;
   int width = 0, height = 0, sheet = 1;
+  std::string look;  // placeholder look: "", "outline" or "dim"
   int line = 0;
 };
 
@@ -64,9 +65,12 @@ bool readTable(const std::string& path, std::vector<Picture>& out) {
     std::vector<std::string> cells = splitTabs(line);
     Picture p;
     p.line = n;
-    if (cells.size() < 3 || cells.size() > 4 || cells[0].empty() || !parseInt(cells[1], p.width) ||
-        !parseInt(cells[2], p.height) || (cells.size() == 4 && (!parseInt(cells[3], p.sheet) || p.sheet > kSheets))) {
-      std::fprintf(stderr, "%s:%d: expected NAME<TAB>WIDTH<TAB>HEIGHT[<TAB>SHEET 1-4]\n", path.c_str(), n);
+    if (cells.size() == 5) p.look = cells[4];
+    if (cells.size() < 3 || cells.size() > 5 || cells[0].empty() || !parseInt(cells[1], p.width) ||
+        !parseInt(cells[2], p.height) || (cells.size() >= 4 && (!parseInt(cells[3], p.sheet) || p.sheet > kSheets)) ||
+        !(p.look.empty() || p.look == "outline" || p.look == "dim")) {
+      std::fprintf(stderr, "%s:%d: expected NAME<TAB>WIDTH<TAB>HEIGHT[<TAB>SHEET 1-4[<TAB>outline|dim]]\n",
+                   path.c_str(), n);
       ok = false;
       continue;
     }
@@ -99,6 +103,7 @@ std::string sheetText(int sheet, const std::vector<Picture>& pictures) {
     f["rotated"] = stage::Value(false);
     f["sourceColorRect"] = stage::Value("{" + vec(0, 0) + "," + vec(p.width, p.height) + "}");
     f["sourceSize"] = stage::Value(vec(p.width, p.height));
+    if (!p.look.empty()) f["placeholder"] = stage::Value(p.look);
     frames[p.name] = stage::Value(std::move(f));
     usedW = std::max(usedW, x + p.width);
     usedH = std::max(usedH, y + p.height);

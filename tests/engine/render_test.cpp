@@ -2,6 +2,8 @@
 // labels, placeholders and PNG files.
 #include "engine/render.h"
 
+#include <algorithm>
+#include <map>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -273,6 +275,51 @@ TEST_F(RenderTest, MissingPictureIsAPlaceholderOfItsNamesColourWithADarkerBorder
   EXPECT_LT(edge.r + edge.g + edge.b, fill.r + fill.g + fill.b);
   EXPECT_EQ(at(img, 100 - 33, 100), kBlack);
   EXPECT_NE(placeholderColor("A.png"), placeholderColor("B.png"));
+}
+
+TEST_F(RenderTest, SheetPlaceholderLooksLeaveOpenOrVeilWhatLiesBelow) {
+  // A sheet without its texture: every frame is drawn as a placeholder in the look it names.
+  ValueMap frames;
+  const struct {
+    const char* name;
+    const char* look;  // null: no "placeholder" key
+  } rows[] = {{"Solid.png", nullptr}, {"Frame.png", "outline"}, {"Veil.png", "dim"}};
+  for (const auto& r : rows) {
+    ValueMap f;
+    f["frame"] = Value("{{0,0},{40,40}}");
+    if (r.look) f["placeholder"] = Value(r.look);
+    frames[r.name] = Value(std::move(f));
+  }
+  ValueMap dict;
+  dict["frames"] = Value(std::move(frames));
+  SheetData sheet;
+  std::string error;
+  ASSERT_TRUE(readSpriteSheet(dict, "looks.plist", sheet, &error)) << error;
+  Texture2D* texture = TextureCache::getInstance()->addImage("looks-missing-texture.png", Size(40, 40));
+  float x = 40;
+  for (const SheetFrame& f : sheet.frames) {
+    SpriteFrame* frame = SpriteFrame::create(texture, f.rect);
+    frame->setName(f.name);
+    frame->setPlaceholderLook(f.placeholderLook);
+    box(kWhite, x - 20, 80, 40, 40);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    sprite->setPosition(x, 100);
+    scene()->addChild(sprite);
+    x += 60;
+  }
+  Image img = shot();
+  std::map<std::string, Color4B> inside;
+  x = 40;
+  for (const SheetFrame& f : sheet.frames) {
+    inside[f.name] = at(img, x - 15, 100);  // inside the border, left of the caption
+    x += 60;
+  }
+  EXPECT_EQ(inside["Solid.png"], placeholderColor("Solid.png"));
+  const Color4B open = inside["Frame.png"];  // what lies below shows through (small text aside)
+  EXPECT_GE(std::min({open.r, open.g, open.b}), 240);
+  const Color4B veil = inside["Veil.png"];
+  EXPECT_LT(veil.r, 255);
+  EXPECT_GT(veil.r, 0);
 }
 
 TEST_F(RenderTest, LabelDrawsShadowOutlineAndTextInTheirColours) {
