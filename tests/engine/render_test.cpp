@@ -2,11 +2,12 @@
 // labels, placeholders and PNG files.
 #include "engine/render.h"
 
-#include <algorithm>
-#include <map>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "engine/clipping_node.h"
@@ -27,6 +28,11 @@ const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255
 const Color4B kBlack(0, 0, 0, 255);
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// ctest runs each test in a process of its own, side by side: every file gets the process's id.
+std::string tempFile(const std::string& name) {
+  return ::testing::TempDir() + "render_" + std::to_string(getpid()) + "_" + name;
+}
+
 class RenderTest : public test::EngineTest {
  protected:
   void SetUp() override {
@@ -35,7 +41,7 @@ class RenderTest : public test::EngineTest {
     Image quad(20, 10);
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 20; ++x) quad.set(x, y, y < 5 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kWhite));
-    quadPath_ = ::testing::TempDir() + "render_quad.png";
+    quadPath_ = tempFile("quad.png");
     ASSERT_TRUE(writePng(quad, quadPath_));
   }
   void TearDown() override {
@@ -106,7 +112,7 @@ TEST_F(RenderTest, SheetFramesAreCutOutTurnedBackAndPlacedByTheirOffset) {
       sheet.set(x, y, c);
       sheet.set(30 + (9 - y), x, c);
     }
-  std::string path = ::testing::TempDir() + "render_sheet.png";
+  std::string path = tempFile("sheet.png");
   ASSERT_TRUE(writePng(sheet, path));
   Texture2D* texture = TextureCache::getInstance()->addImage(path);
   ASSERT_NE(texture, nullptr);
@@ -204,7 +210,7 @@ TEST_F(RenderTest, ScrollViewClipsItsContentToTheView) {
 
 TEST_F(RenderTest, ProgressTimersShowTheirBarOrSweep) {
   Image white(40, 40, kWhite);
-  std::string path = ::testing::TempDir() + "render_white.png";
+  std::string path = tempFile("white.png");
   ASSERT_TRUE(writePng(white, path));
 
   ProgressTimer* bar = ProgressTimer::create(Sprite::create(path));
@@ -397,7 +403,7 @@ TEST_F(RenderTest, TransitionShowsBothScenesUntilItHidesTheOutgoingOne) {
 TEST_F(RenderTest, PngFilesRoundTripAndBadFilesAreRefused) {
   Image img(3, 2, Color4B(1, 2, 3, 4));
   img.set(2, 1, Color4B(200, 100, 50, 255));
-  std::string path = ::testing::TempDir() + "render_roundtrip.png";
+  std::string path = tempFile("roundtrip.png");
   ASSERT_TRUE(writePng(img, path));
   Image back;
   ASSERT_TRUE(readPng(path, back));
