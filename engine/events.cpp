@@ -234,28 +234,19 @@ void EventDispatcher::touchCancelled(int id, Vec2 location) {
   impl_->toClaimers(id, location, Impl::Phase::Cancelled);
 }
 
-void EventDispatcher::keyPressed(KeyCode key) {
-  Director* d = Director::existing();
-  if (!d || !d->isInputEnabled()) return;
-  Impl::Held held(impl_->ordered<EventListenerKeyboard>());
-  Event ev;
-  for (EventListener* e : held.list) {
-    auto* l = static_cast<EventListenerKeyboard*>(e);
-    if (!Impl::reachable(l) || !l->onKeyPressed) continue;
-    l->onKeyPressed(key, &ev);
-    if (ev.isStopped()) break;
-  }
-}
+void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, &EventListenerKeyboard::onKeyPressed); }
+void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, &EventListenerKeyboard::onKeyReleased); }
 
-void EventDispatcher::keyReleased(KeyCode key) {
+void EventDispatcher::dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler) {
   Director* d = Director::existing();
   if (!d || !d->isInputEnabled()) return;
   Impl::Held held(impl_->ordered<EventListenerKeyboard>());
   Event ev;
   for (EventListener* e : held.list) {
     auto* l = static_cast<EventListenerKeyboard*>(e);
-    if (!Impl::reachable(l) || !l->onKeyReleased) continue;
-    l->onKeyReleased(key, &ev);
+    const KeyHandler& handle = l->*handler;
+    if (!Impl::reachable(l) || !handle) continue;
+    handle(key, &ev);
     if (ev.isStopped()) break;
   }
 }

@@ -70,8 +70,9 @@ class EventListenerTouchOneByOne : public EventListener {
 class EventListenerKeyboard : public EventListener {
  public:
   static EventListenerKeyboard* create();
-  std::function<void(KeyCode, Event*)> onKeyPressed;
-  std::function<void(KeyCode, Event*)> onKeyReleased;
+  using Handler = std::function<void(KeyCode, Event*)>;
+  Handler onKeyPressed;
+  Handler onKeyReleased;
 };
 
 class EventDispatcher {
@@ -93,6 +94,8 @@ class EventDispatcher {
   void keyReleased(KeyCode key);
 
  private:
+  using KeyHandler = EventListenerKeyboard::Handler;
+  void dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
