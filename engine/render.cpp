@@ -170,6 +170,21 @@ struct Renderer::Impl {
   void drawLabel(Image& frame, Label* label, const AffineTransform& toPixel, const ClipState& clip);
   void drawText(Image& frame, const std::string& text, const AffineTransform& toPixel, Vec2 centre,
                 float size, Color4B color, const ClipState& clip, const Mask& mask = Mask());
+  // One glyph's coverage with its top-left corner at (left, top) in node units, k pixels a unit.
+  void emitGlyph(const raster::GlyphBitmap& bm, float left, float top, float k, const AffineTransform& toPixel,
+                 Paint& paint, const ClipState& clip, const Mask& mask = Mask()) {
+    const float w = bm.width / k, h = bm.height / k;
+    paint.coverage = bm.coverage.data();
+    paint.coverageWidth = bm.width;
+    paint.coverageHeight = bm.height;
+    AffineTransform t;
+    t.a = k;
+    t.tx = -left * k;
+    t.d = -k;
+    t.ty = top * k;
+    paint.nodeToTexel = t;
+    emit(toPixel, Rect(left, top - h, w, h), paint, clip, mask);
+  }
   void drawFrameLines(Image& frame, const AffineTransform& toPixel, const Rect& box, float width,
                       Color4B color, const ClipState& clip);
   const raster::ColorMatrix* matrixOf(Sprite* sprite, raster::ColorMatrix& out);
@@ -448,19 +463,7 @@ void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform
       }
       const raster::GlyphBitmap& bm = glyphs.glyph(font, px, g.codepoint, strokePx, bold);
       if (bm.width == 0 || bm.height == 0) continue;
-      const float left = g.pen.x + shift.x + bm.left / k;
-      const float top = g.pen.y + shift.y + bm.top / k;
-      const float w = bm.width / k, h = bm.height / k;
-      paint.coverage = bm.coverage.data();
-      paint.coverageWidth = bm.width;
-      paint.coverageHeight = bm.height;
-      AffineTransform t;
-      t.a = k;
-      t.tx = -left * k;
-      t.d = -k;
-      t.ty = top * k;
-      paint.nodeToTexel = t;
-      emit(toPixel, Rect(left, top - h, w, h), paint, clip);
+      emitGlyph(bm, g.pen.x + shift.x + bm.left / k, g.pen.y + shift.y + bm.top / k, k, toPixel, paint, clip);
     }
   };
 
@@ -492,20 +495,7 @@ void Renderer::Impl::drawText(Image& frame, const std::string& text, const Affin
   paint.color = color;
   for (char32_t cp : cps) {
     const raster::GlyphBitmap& bm = glyphs.glyph(font, px, cp);
-    if (bm.width > 0 && bm.height > 0) {
-      const float left = pen + bm.left / k, top = baseline + bm.top / k;
-      const float w = bm.width / k, h = bm.height / k;
-      paint.coverage = bm.coverage.data();
-      paint.coverageWidth = bm.width;
-      paint.coverageHeight = bm.height;
-      AffineTransform t;
-      t.a = k;
-      t.tx = -left * k;
-      t.d = -k;
-      t.ty = top * k;
-      paint.nodeToTexel = t;
-      emit(toPixel, Rect(left, top - h, w, h), paint, clip, mask);
-    }
+    if (bm.width > 0 && bm.height > 0) emitGlyph(bm, pen + bm.left / k, baseline + bm.top / k, k, toPixel, paint, clip, mask);
     pen += glyphs.advance(font, px, cp) / k;
   }
 }
