@@ -273,3 +273,17 @@ TEST_F(FloorTest, TheComingSoonNoticeOpensFromTheFirstBottomThumbAndClosesThroug
   advanceTo(now() + 2.0);
   EXPECT_EQ(f->getChildByTag(Playarea::kPopupTag), nullptr);
 }
+
+TEST_F(FloorTest, TheComingSoonNoticeOnAnotherParentClosesWithoutTheFloor) {
+  director()->replaceScene(stage::Scene::create());
+  frame();
+  stage::Layer* holder = stage::Layer::create();
+  scene()->addChild(holder);
+  UpcomingPopup* notice = UpcomingPopup::create();
+  holder->addChild(notice, 19, Playarea::kPopupTag);
+  advanceTo(now() + 1.0);
+  tapNode(notice->closeButton());
+  advanceTo(now() + 3.0);
+  EXPECT_EQ(holder->getChildByTag(Playarea::kPopupTag), nullptr);
+  EXPECT_TRUE(effectPlayed("close tap.mp3"));
+}

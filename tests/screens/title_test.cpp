@@ -82,6 +82,7 @@ TEST_F(TitleTest, TheNoticeBlocksTheTitleUntilUpdateOpensTheStoreOnce) {
 
   // Update, tapped twice in a row: the store page opens once and the notice goes 0.4 s later.
   tapNode(shown->updateButton());
+  EXPECT_TRUE(effectPlayed("sub common tap.mp3"));
   advanceTo(now() + 0.1);
   tapNode(shown->updateButton());
   advanceTo(now() + 0.25);
