@@ -78,12 +78,15 @@ void UpdateAppPopup::Touch_Method(float t) {
   Touch_Disable();
   scheduleOnce([this](float) { Touch_Enable(); }, t, "Touch_Enable");
 }
-void UpdateAppPopup::Touch_Enable() { TouchListener->setEnabled(true); }
-void UpdateAppPopup::Touch_Disable() { TouchListener->setEnabled(false); }
+// Touch off only makes the buttons ignore taps: the listener stays on and keeps swallowing, so
+// the title under the notice gets nothing until the notice is gone.
+void UpdateAppPopup::Touch_Enable() { ButtonsOn = true; }
+void UpdateAppPopup::Touch_Disable() { ButtonsOn = false; }
 void UpdateAppPopup::EnabledKeyBack() { KeyListener->setEnabled(true); }
 void UpdateAppPopup::DisableKeyBack() { KeyListener->setEnabled(false); }
 
 bool UpdateAppPopup::onTouchBegan(Touch* touch, Event*) {
+  if (!ButtonsOn) return true;
   if (hits(UpdateButton, touch))
     Pressed(UpdateButton, true);
   else if (hits(DeclineButton, touch))

@@ -34,4 +34,5 @@ class UpdateAppPopup : public stage::Layer {
   stage::Sprite* Frame = nullptr;
   stage::Sprite* UpdateButton = nullptr;
   stage::Sprite* DeclineButton = nullptr;
+  bool ButtonsOn = true;
 };

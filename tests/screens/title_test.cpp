@@ -85,6 +85,11 @@ TEST_F(TitleTest, TheNoticeBlocksTheTitleUntilUpdateOpensTheStoreOnce) {
   EXPECT_TRUE(effectPlayed("sub common tap.mp3"));
   advanceTo(now() + 0.1);
   tapNode(shown->updateButton());
+  // Until it goes the notice still covers the title.
+  tapNode(title->playButton());
+  tapPoint(kOnTheTitle);
+  EXPECT_FALSE(effectPlayed("play button.mp3"));
+  EXPECT_EQ(title->titleLayer()->getNumberOfRunningActions(), 0u);
   advanceTo(now() + 0.25);
   EXPECT_NE(notice(title), nullptr);
   EXPECT_TRUE(stage::openedURLs().empty());
