@@ -117,7 +117,8 @@ bool UpcomingPopup::init() {
   AnnounceScreen("Munchmill : UpcomingPopup");
 
   KeyListener = AddBackKeyListener(this, nullptr);
-  TouchListener = AddTouchListener(this, true, [this](Touch* t) { return onTouchBegan(t, nullptr); });
+  // Not swallowing: the floor's bottom thumbs still reach the floor and replace the notice.
+  TouchListener = AddTouchListener(this, false, [this](Touch* t) { return onTouchBegan(t, nullptr); });
 
   Content = Layer::create();
   Content->setScale(0);

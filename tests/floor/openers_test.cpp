@@ -287,3 +287,20 @@ TEST_F(FloorTest, TheComingSoonNoticeOnAnotherParentClosesWithoutTheFloor) {
   EXPECT_EQ(holder->getChildByTag(Playarea::kPopupTag), nullptr);
   EXPECT_TRUE(effectPlayed("close tap.mp3"));
 }
+
+TEST_F(FloorTest, ABottomThumbReplacesTheOpenComingSoonNotice) {
+  Playarea::popupFactory(Playarea::Opener::Info) = [](Playarea*, int tab) -> stage::Node* { return TestPopup::make("info", tab); };
+  Playarea* f = openFloor();
+  frame();
+  touchDown(worldCentre(f->BottomThumb[0]));
+  touchUp(worldCentre(f->BottomThumb[0]));
+  ASSERT_NE(dynamic_cast<UpcomingPopup*>(f->getChildByTag(Playarea::kPopupTag)), nullptr);
+  advanceTo(now() + 1.0);
+  touchDown(worldCentre(f->BottomThumb[1]));
+  touchUp(worldCentre(f->BottomThumb[1]));
+  stage::Node* open = f->getChildByTag(Playarea::kPopupTag);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->getName(), "info");
+  EXPECT_TRUE(f->BottomThumbSelected[1]->isVisible());
+  EXPECT_FALSE(f->BottomThumbSelected[0]->isVisible());
+}
