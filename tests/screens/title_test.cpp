@@ -257,7 +257,7 @@ TEST_F(TitleTest, EachDonutDropsIntoTheFryerWhereItsTwoDrawsSay) {
   advanceTo(t0 + 4 + 7.0);
   EXPECT_EQ(first->getLocalZOrder(), 12);
   EXPECT_EQ(spritesShowing(first, "MS_DonutBox.png").size(), 1u);
-  EXPECT_EQ(first->getChildByTag(40) != nullptr, true);
+  EXPECT_NE(first->getChildByTag(40), nullptr);
   first->retain();
   advanceTo(t0 + 4 + 7.85);
   EXPECT_EQ(first->getParent(), nullptr);
