@@ -4,9 +4,18 @@
 
 #include "app/app_delegate.h"
 #include "app/config.h"
+#include "app/globals.h"
+#include "bridge/bridge_globals.h"
+#include "engine/audio.h"
+#include "engine/director.h"
 #include "engine/files.h"
+#include "engine/platform.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
+#include "engine/sprite.h"
+#include "screens/main_screen.h"
+#include "ui/multi_language.h"
+#include "ui/reward_effects.h"
 
 namespace {
 
@@ -24,6 +33,24 @@ extern "C" void munchmill_app_init(void) {
 }
 
 AppDelegate* appDelegate() { return delegateSlot().get(); }
+
+void resetGameProcess() {
+  destroyAppDelegate();
+  stage::Director::reset();
+  stage::Audio::reset();
+  stage::SpriteFrameCache::getInstance()->removeAll();
+  stage::clearMissingPictures();
+  stage::clearTextureContainerKey();
+  stage::clearPlatformRecords();
+  stage::FileUtils::getInstance()->setSearchPaths({});
+  AppConfig::clear();
+  resetAppGlobals();
+  resetBridgeGlobals();
+  LanguageID = 0;
+  isFirstTimeOpenVersion = false;
+  isCoinStringChange = false;
+  whichItemScaleInOut = -1;
+}
 
 void destroyAppDelegate() { delegateSlot().reset(); }
 

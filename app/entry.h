@@ -15,6 +15,11 @@ void munchmill_app_init(void);
 AppDelegate* appDelegate();
 // Destroys the delegate (hosts and tests between runs).
 void destroyAppDelegate();
+// Everything the process holds in memory goes, as at a process's end: the delegate, the director
+// with its scenes, audio, the frame cache, the platform's records, the search paths, the
+// installation settings and every process-wide value back at its load-time value. The settings
+// file stays. The Java part is the caller's to reset.
+void resetGameProcess();
 
 // The title of the view the platform creates when it has none yet.
 constexpr const char kViewTitle[] = "AndroidSampleProject";

@@ -46,18 +46,8 @@ class LaunchTest : public BridgeTest {
 
   // Everything a process holds in memory goes; the settings file stays.
   void clearProcess() {
-    destroyAppDelegate();
-    stage::Director::reset();
-    stage::Audio::reset();
-    stage::SpriteFrameCache::getInstance()->removeAll();
-    stage::clearMissingPictures();
-    stage::clearTextureContainerKey();
-    stage::clearPlatformRecords();
-    stage::FileUtils::getInstance()->setSearchPaths({});
+    resetGameProcess();
     javapart::JavaRegistry::instance().clearCalls();
-    AppConfig::clear();
-    resetAppGlobals();
-    resetBridgeGlobals();
   }
 
   bool launch(stage::Size frame = stage::Size(640, 1136)) {

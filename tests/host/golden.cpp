@@ -7,47 +7,19 @@
 #include <sstream>
 
 #include "engine/render.h"
+#include "tests/support/golden_text.h"
 
 namespace hosttest {
 
-std::string goldenPath(const std::string& name) { return std::string(MM_SOURCE_DIR) + "/tests/host/golden/" + name; }
-
-bool updatingGoldens() {
-  const char* v = std::getenv("MM_UPDATE_GOLDENS");
-  return v && std::string(v) == "1";
-}
+std::string goldenPath(const std::string& name) { return testsupport::goldenPath("host", name); }
 
 void expectTextGolden(const std::string& name, const std::string& actual) {
-  const std::string path = goldenPath(name);
-  if (updatingGoldens()) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden " << path << " (MM_UPDATE_GOLDENS=1 writes it)";
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string expected = s.str();
-  if (expected == actual) return;
-  std::istringstream e(expected), a(actual);
-  std::string el, al;
-  int line = 0;
-  while (true) {
-    ++line;
-    bool me = static_cast<bool>(std::getline(e, el)), ma = static_cast<bool>(std::getline(a, al));
-    if (!me && !ma) break;
-    if (el != al || me != ma) {
-      ADD_FAILURE() << name << " differs at line " << line << "\n  golden: " << (me ? el : "<end>")
-                    << "\n  actual: " << (ma ? al : "<end>") << "\nwhole dump:\n" << actual;
-      return;
-    }
-  }
-  ADD_FAILURE() << name << " differs (line endings?)";
+  testsupport::expectTextGolden("host", name, actual);
 }
 
 void expectImageGolden(const std::string& name, const stage::Image& actual, int tolerance, size_t maxDiffering) {
   const std::string path = goldenPath(name);
-  if (updatingGoldens()) {
+  if (testsupport::updatingGoldens()) {
     ASSERT_TRUE(stage::writePng(actual, path));
     return;
   }

@@ -10,7 +10,6 @@ struct Image;
 namespace hosttest {
 
 std::string goldenPath(const std::string& name);
-bool updatingGoldens();
 // Adds a test failure naming the first differing line when the text differs.
 void expectTextGolden(const std::string& name, const std::string& actual);
 // Adds a test failure when more than maxDiffering pixels differ by more than tolerance in a channel.

@@ -31,6 +31,7 @@
 #include "javapart/java.h"
 #include "screens/main_screen.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/golden_text.h"
 #include "ui/multi_language.h"
 #include "ui/reward_effects.h"
 
@@ -65,21 +66,8 @@ class GameTest : public stage::test::EngineTest {
 
   // Everything a process holds in memory goes; the test's settings file stays.
   void clearProcess() {
-    destroyAppDelegate();
-    stage::Director::reset();
-    stage::Audio::reset();
-    stage::SpriteFrameCache::getInstance()->removeAll();
-    stage::clearMissingPictures();
-    stage::clearPlatformRecords();
-    stage::FileUtils::getInstance()->setSearchPaths({});
+    resetGameProcess();
     javapart::JavaRegistry::instance().clear();
-    AppConfig::clear();
-    resetAppGlobals();
-    resetBridgeGlobals();
-    LanguageID = 0;
-    isFirstTimeOpenVersion = false;
-    isCoinStringChange = false;
-    whichItemScaleInOut = -1;
     javaTimes_->clear();
   }
 
@@ -189,30 +177,7 @@ class GameTest : public stage::test::EngineTest {
   // Goldens live under tests/<folder>/golden/. MM_UPDATE_GOLDENS=1 writes them instead of
   // comparing (a person regenerates on purpose; CI never sets it).
   static void expectGolden(const std::string& folder, const std::string& name, const std::string& actual) {
-    const std::string path = std::string(MM_SOURCE_DIR) + "/tests/" + folder + "/golden/" + name;
-    const char* update = std::getenv("MM_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-      std::ofstream(path, std::ios::binary | std::ios::trunc) << actual;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing golden " << path << " (MM_UPDATE_GOLDENS=1 writes it)";
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string expected = s.str();
-    if (expected == actual) return;
-    std::istringstream e(expected), a(actual);
-    std::string el, al;
-    for (int line = 1;; ++line) {
-      const bool me = static_cast<bool>(std::getline(e, el));
-      const bool ma = static_cast<bool>(std::getline(a, al));
-      if (!me && !ma) break;
-      if (me != ma || el != al) {
-        ADD_FAILURE() << name << " differs at line " << line << "\n  golden: " << (me ? el : "<end>")
-                      << "\n  actual: " << (ma ? al : "<end>");
-        return;
-      }
-    }
+    testsupport::expectTextGolden(folder, name, actual);
   }
 
   std::shared_ptr<std::vector<Event>> javaTimes_ = std::make_shared<std::vector<Event>>();
