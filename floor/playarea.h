@@ -151,9 +151,5 @@ class Playarea : public stage::Layer {
   void TickATM();
   bool TapGuardBusy() const;
   bool PopupOpen() const;
-
-  int MissionBaseLevelSeen = -1;
 };
 
-// Leaderboard score of the stored double, clamped to the int range first.
-int LeaderboardScore();
