@@ -70,8 +70,17 @@ TEST_F(EconomyTest, UpgradeCostOfTheCurrentQuantity) {
     store().setIntegerForKey("setBuyMaxReachNOINC", c.mode);
     EXPECT_EQ(getHowManyCoinToUpgrade_Floor(0, c.single), c.cost);
   }
-  // Not the geometric sum of five costs (about 575.07).
-  EXPECT_NE(std::lround(535.0000381469727), std::lround(100 * (1 - std::pow(1.07, 5)) / (1 - 1.07)));
+  // Five levels cost growth times five, not the geometric sum of five costs (about 575.07), and
+  // ten not that of ten (about 1381.64), for any first cost.
+  setHowManyCoinToUpgrade_Floor(0, 250);
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    store().setIntegerForKey("setBuyMaxReachNOINC", mode);
+    const int n = mode == 1 ? 5 : 10;
+    const double geometric = 250 * (1 - std::pow(1.07, n)) / (1 - 1.07);
+    EXPECT_DOUBLE_EQ(getHowManyCoinToUpgrade_Floor(0, false), 250 * static_cast<double>(1.07f * static_cast<float>(n)));
+    EXPECT_GT(geometric - getHowManyCoinToUpgrade_Floor(0, false), 0.05 * geometric);
+  }
 }
 
 TEST_F(EconomyTest, BuyQuantityOfEachMode) {

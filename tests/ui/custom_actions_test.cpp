@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/actions.h"
+#include "engine/render.h"
 #include "engine/shader.h"
 #include "engine/sprite.h"
 #include "tests/ui/ui_test.h"
@@ -125,6 +126,49 @@ TEST_F(CustomActionsTest, HueMatrixTurnsAroundTheGreyAxis) {
   EXPECT_NEAR(turned[0], -1.0f / 3, 1e-5);
   EXPECT_NEAR(turned[1], 2.0f / 3, 1e-5);
   EXPECT_NEAR(turned[2], 2.0f / 3, 1e-5);
+}
+
+// The turn has a direction: a third of a turn sends each channel on to the next (red to blue,
+// blue to green), and a known colour lands where the turn's own geometry puts it.
+TEST_F(CustomActionsTest, HueTurnsColoursOneWayRound) {
+  struct Row {
+    float h;
+    std::array<float, 3> in, out;
+  };
+  const Row rows[] = {
+      {2 * kPi / 3, {1, 0, 0}, {0, 0, 1}},
+      {2 * kPi / 3, {1, 0.5f, 0.2f}, {0.5f, 0.2f, 1}},
+      {-2 * kPi / 3, {1, 0, 0}, {0, 1, 0}},
+      {0.5f, {1, 0, 0}, {0.9183884f, -0.2359907f, 0.3176023f}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.h);
+    auto out = apply(SpriteWithHue::hueMatrix(r.h), {r.in[0], r.in[1], r.in[2]});
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], r.out[i], 2e-6) << i;
+  }
+}
+
+// The same turn, drawn: the sprite's program takes the matrix the way round the drawing uses it.
+TEST_F(CustomActionsTest, AHueSpriteDrawsRedAsBlueAfterAThirdOfATurn) {
+  Image picture(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.set(x, y, x < 2 ? Color4B(255, 0, 0, 255) : Color4B(255, 128, 51, 255));
+  const std::string path = settingsPath() + ".hue.png";
+  ASSERT_TRUE(writePng(picture, path));
+  SpriteWithHue* s = SpriteWithHue::create(path);
+  s->setPosition(10, 10);
+  s->setHue(2 * kPi / 3);
+  scene()->addChild(s);
+  Renderer renderer;
+  Image frame(20, 20);
+  renderer.render(scene(), Size(20, 20), frame);
+  auto near = [](Color4B a, Color4B b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+  };
+  const Color4B left = frame.at(9, 10), right = frame.at(11, 10);
+  EXPECT_TRUE(near(left, Color4B(0, 0, 255, 255))) << int(left.r) << " " << int(left.g) << " " << int(left.b);
+  EXPECT_TRUE(near(right, Color4B(128, 51, 255, 255))) << int(right.r) << " " << int(right.g) << " " << int(right.b);
+  std::remove(path.c_str());
 }
 
 TEST_F(CustomActionsTest, HueSpriteHandsTheMatrixToItsProgram) {

@@ -56,6 +56,49 @@ TEST(NumberFormat, ValueConverter) {
   }
 }
 
+// Exact powers and the values just below them. From 1e28 on most powers of ten are not doubles:
+// the nearest double may lie just below the power, print one digit shorter and take the lower
+// suffix. Negative amounts: the sign is one more character, which moves every boundary.
+TEST(NumberFormat, BoundariesExactPowersAndNegatives) {
+  const struct {
+    double x;
+    const char* text;
+  } cases[] = {
+      {1e9, "1.0Bi"},
+      {1e12, "1.0Tri"},
+      {1e15, "1.0Qua"},
+      {999999999999.0, "1000.0Bi"},
+      {999999999999.5, "1.0Tri"},  // "%.0f" rounds it up to thirteen digits
+      {999999999999999.0, "1000.0Tri"},
+      {1e25, "1.0Non"},
+      {1e26, "1.0Dec"},
+      {1e27, "1.0Und"},
+      {1e28, "10.0Und"},
+      {1e29, "10.0Duo"},
+      {1e30, "1.0Quat"},
+      {1e31, "10.0Quat"},
+      {1e32, "1.0Sed"},
+      {1e33, "10.0Sed"},
+      {1e34, "10.0Sepd"},
+      {1e35, "10.0Oto"},
+      {1e36, "1.0Vig"},
+      {1e37, "10.0Vig"},
+      {1e38, "100.0Vig"},
+      {1e39, "1000.0Vig"},
+      {-1000, "-1.0K"},
+      {-999999, "-1.0Mi"},
+      {-1234567, "-1.2Mi"},
+      {-999999999999.0, "-1.0Tri"},
+      {-1e15, "-1.0Qua"},
+      {-5e25, "-0.5Dec"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x);
+    EXPECT_EQ(valueConverter(c.x, false), c.text);
+    EXPECT_EQ(valueConverter(c.x, true), c.text);
+  }
+}
+
 TEST(NumberFormat, ValueConverterDifferent) {
   const struct {
     double x;
@@ -66,6 +109,8 @@ TEST(NumberFormat, ValueConverterDifferent) {
       {500, true, true, "500.00"},   {500, false, true, ""},       {500, true, false, "500"},
       {500, false, false, "500"},    {5e25, true, true, "5.00"},   {5e25, false, true, "Non"},
       {1e40, false, true, "Vig"},    {-999, true, true, "-1.00"},  {-999, false, true, "K"},
+      {1e28, true, true, "10.00"},   {1e28, false, true, "Und"},   {-1234567, true, false, "-1.23"},
+      {-1234567, false, true, "Mi"}, {1e15, true, true, "1.00"},   {1e15, false, true, "Qua"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.numberPart << c.smallDecimals);

@@ -55,6 +55,7 @@ TEST_F(TransitionTest, SwapsAtHalfTimeAndEndsAtTheFullTime) {
   ASSERT_NE(iris, nullptr);
   EXPECT_EQ(iris->getLocalZOrder(), 2);
   EXPECT_EQ(iris->getPosition(), Vec2(320, 568));
+  EXPECT_FLOAT_EQ(iris->getScale(), 17 - 16 * (1.0f / 60) / 0.3f) << "one frame into the closing";
   EXPECT_FALSE(incoming->isVisible());
   EXPECT_TRUE(old->isVisible());
 
@@ -78,6 +79,32 @@ TEST_F(TransitionTest, SwapsAtHalfTimeAndEndsAtTheFullTime) {
   EXPECT_TRUE(director->isInputEnabled());
   touch();
   EXPECT_EQ(newTouches, 1);
+}
+
+// The iris closes from 17 to 1 over the first half and opens back to 17 over the second, evenly.
+TEST_F(TransitionTest, TheIrisScaleFollowsItsTimeline) {
+  Director* director = Director::getInstance();
+  director->replaceScene(Scene::create());
+  advance(1.0 / 60);
+  Ref<TransitionRoundFade> transition(TransitionRoundFade::create(1.0f, Scene::create()));
+  director->replaceScene(transition.get());
+  advance(1.0 / 60);
+  const double t0 = now() - 1.0 / 60;
+  auto* iris = dynamic_cast<Sprite*>(transition->getChildByTag(TransitionRoundFade::kIrisTag));
+  ASSERT_NE(iris, nullptr);
+  EXPECT_EQ(iris->getPictureName(), TransitionRoundFade::kIrisPicture);
+  struct Row {
+    double at;
+    float scale;
+  };
+  const Row rows[] = {{0.25, 9}, {0.4, 4.2f}, {0.5, 1}, {0.75, 9}, {0.9, 13.8f}};
+  for (const Row& r : rows) {
+    advanceTo(t0 + r.at);
+    SCOPED_TRACE(r.at);
+    ASSERT_EQ(transition->getChildByTag(TransitionRoundFade::kIrisTag), iris);
+    EXPECT_NEAR(iris->getScaleX(), r.scale, 0.02);
+    EXPECT_FLOAT_EQ(iris->getScaleY(), iris->getScaleX());
+  }
 }
 
 TEST_F(TransitionTest, WithoutARunningSceneTheOutgoingSceneIsEmpty) {
