@@ -112,10 +112,10 @@ void getMoreAppExtras(const std::vector<int>& v) {
 }
 
 void getMountFilePath(const std::string& dir) {
-  onEngine([dir] {
-    stage::FileUtils::getInstance()->setSearchPaths({dir + "/KIV"});
-    setFlag("isObbLoaded", true);
-  });
+  // The flag goes to the store at once, like every native's; the file search paths belong to
+  // the engine thread.
+  setFlag("isObbLoaded", true);
+  onEngine([dir] { stage::FileUtils::getInstance()->setSearchPaths({dir + "/KIV"}); });
 }
 
 void isAdLoadFirstTimeAtLevelFromService(bool b) { setFlag("isAdLoadFirstTimeAtLevelFromService", b); }

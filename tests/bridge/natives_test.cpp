@@ -156,6 +156,10 @@ TEST_F(BridgeTest, ExtrasFillOnlyTheRatesTheyCarry) {
 TEST_F(BridgeTest, MountPathBecomesTheOnlySearchPath) {
   stage::FileUtils::getInstance()->setSearchPaths({"a", "b"});
   natives().getMountFilePath("/sdcard/obb/game");
+  // The flag is on disk at once, before any frame; the search path changes on the engine thread.
+  reopen();
+  EXPECT_TRUE(store()->getBoolForKey("isObbLoaded"));
+  EXPECT_EQ(stage::FileUtils::getInstance()->getSearchPaths(), (std::vector<std::string>{"a", "b"}));
   tick();
   EXPECT_EQ(stage::FileUtils::getInstance()->getSearchPaths(), (std::vector<std::string>{"/sdcard/obb/game/KIV"}));
   reopen();
