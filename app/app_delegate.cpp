@@ -90,16 +90,19 @@ void measureScreen() {
 void clearDailyFlags() {
   int today = stage::localTime(stage::wallNow()).tm_mday;
   if (savestore::getInt("CurrentDay") == today) return;
+  // The new day and its cleared flags reach the disk together: a kill between them would keep
+  // yesterday's flags for the whole day.
+  savestore::Batch together;
   savestore::setInt("CurrentDay", today);
   savestore::flush();
   for (int i = 1; i <= 30; ++i) setBoolFlushed(savestore::key("Item%d", i), false);
 }
 
-// The first-install state. The install counts as made only once "FirstInstall" is on disk, and
-// that is the block's last write, so a kill anywhere before it makes the next launch run the whole
-// block again (every write here replaces, so a repeat ends in the same state).
+// The first-install state, the balance table with it, reaches the disk in one commit: a kill
+// leaves all of it or none, and none makes the next launch run the whole block again.
 void firstInstall() {
   if (savestore::getBool("FirstInstall")) return;
+  savestore::Batch together;
   SetCommonValue::create();
   savestore::setDouble("GameTotalCoin", 300);
   savestore::setDouble("GameTotalDiamond", 20);

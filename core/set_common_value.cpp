@@ -102,6 +102,8 @@ void SetCommonValue::onTouchEnded(stage::Touch* touch, stage::Event* event) {
 
 void SetCommonValue::Create_PlayArea() {
   if (savestore::getBool(kTableWritten)) return;
+  // The whole table reaches the disk in one commit, its guard with it.
+  savestore::Batch table;
 
   for (int i = 0; i < kFloors; ++i) setMultiplyValue(i, kFloorBalance[i].growth);
 
@@ -176,18 +178,19 @@ void SetCommonValue::Create_PlayArea() {
   setBottomManager(10);
   for (int k = 0; k < kManagers; ++k) setManagerPosY(k, static_cast<float>(70 + 139 * (10 - k)));
 
-  // Only now is the table whole: a launch killed before this line writes it again from the start.
   savestore::setBool(kTableWritten, true);
   savestore::flush();
 }
 
 void SetCommonValue::ResetAllData() {
+  // All of the sale's writes reach the disk in one commit: the launch writes the table only for a
+  // new install, so a sale cut short must leave nothing of itself, and the received honor is then
+  // neither lost nor banked twice.
+  savestore::Batch sale;
   savestore::setDouble("GameTotalCoin", kCoinsAfterSale);
   savestore::setBool(kTableWritten, false);
   savestore::flush();
   Create_PlayArea();
-  // Banking the received honor and clearing it reach the disk together, so no kill can bank the
-  // same honor twice.
   savestore::setDouble("GameTotalCurrentHonor", getTotalCurrentHonor() + getTotalReceiveHonor());
   savestore::setDouble("GameTotalReceiveHonor", 0);
   savestore::flush();

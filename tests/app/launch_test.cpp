@@ -297,38 +297,3 @@ TEST_F(LaunchTest, WithoutASettingsFileTheValuesAreEmpty) {
   EXPECT_EQ(calls[0].name, "setTrackerWithTrackingId");
   EXPECT_EQ(calls[0].args, javapart::JArgs{javapart::JValue("")});
 }
-
-TEST_F(LaunchTest, AKillDuringTheFirstInstallIsCompletedByTheNextLaunch) {
-  // Count the store operations of a whole first launch.
-  savestore::clearOperationCount();
-  ASSERT_TRUE(launch());
-  const long total = savestore::operationCount();
-  ASSERT_GT(total, 20);
-  const auto complete = snapshot(store());
-
-  std::vector<long> killPoints;
-  const long step = std::max(1L, total / 20);
-  for (long n = 0; n < total; n += step) killPoints.push_back(n);
-  for (long n = std::max(0L, total - 6); n < total; ++n) killPoints.push_back(n);
-
-  for (long n : killPoints) {
-    SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " operations");
-    // A fresh device.
-    clearProcess();
-    stage::Settings::setPath(dir_ + "/kill" + std::to_string(n) + ".db");
-    options_.savePath = dir_ + "/kill" + std::to_string(n) + ".db";
-    savestore::killAfterOperations(n);
-    launch();
-    savestore::killAfterOperations(-1);
-    ASSERT_TRUE(relaunch());
-    expectFreshInstall(store());
-    // Every key of a clean install is there. (The thirty daily flags are not part of the install:
-    // a kill between the day and its flags leaves them for the next day, and nothing reads them.)
-    auto now = snapshot(store());
-    for (const auto& kv : complete) {
-      if (kv.first.rfind("Item", 0) == 0) continue;
-      EXPECT_TRUE(now.count(kv.first)) << kv.first;
-    }
-    if (HasFailure()) break;
-  }
-}

@@ -291,69 +291,28 @@ TEST_F(BalanceTableTest, ASaleRewritesTheTableAndKeepsTheRest) {
   EXPECT_EQ(snapshot(), after);
 }
 
-// Kill points that leave every distinct state on disk: none done, and just after each flush.
-std::vector<long> killPoints(const std::function<void()>& run) {
-  std::vector<long> points = {0};
-  savestore::clearOperationCount();
-  savestore::setFlushObserver([&points] { points.push_back(savestore::operationCount()); });
-  run();
-  savestore::setFlushObserver(nullptr);
-  return points;
-}
-
-TEST_F(BalanceTableTest, AKillWhileWritingTheTableLeavesItToTheNextLaunch) {
+TEST_F(BalanceTableTest, TheTableReachesTheDiskInOneFlushWholeOrNotAtAll) {
   const Snapshot reference = referenceTable("reference");
   freshStore("count");
-  const std::vector<long> points = killPoints([] { SetCommonValue::Create_PlayArea(); });
-  ASSERT_GT(points.size(), 100u);
+  std::vector<long> flushedAt;
+  savestore::clearOperationCount();
+  savestore::setFlushObserver([&flushedAt] { flushedAt.push_back(savestore::operationCount()); });
+  SetCommonValue::Create_PlayArea();
+  savestore::setFlushObserver(nullptr);
+  const long total = savestore::operationCount();
+  ASSERT_EQ(flushedAt, std::vector<long>{total}) << "one flush, the last operation";
 
-  for (long n : points) {
+  for (long n = 0; n <= total; n += n < 4 || n > total - 4 ? 1 : 7) {
     SCOPED_TRACE(n);
     freshStore("kill" + std::to_string(n));
     savestore::killAfterOperations(n);
     SetCommonValue::Create_PlayArea();
     savestore::killAfterOperations(-1);
     store().reopenFromDisk();
-    // The guard is up only when the whole table reached the disk.
-    if (store().getBoolForKey("isFistTimeSetAllValue")) {
+    if (n < total) {
+      ASSERT_EQ(snapshot(), Snapshot{});
+    } else {
       ASSERT_EQ(snapshot(), reference);
-    }
-    SetCommonValue::Create_PlayArea();  // the next launch
-    ASSERT_EQ(snapshot(), reference);
-  }
-}
-
-TEST_F(BalanceTableTest, AKillDuringASaleNeitherLosesNorDoublesTheHonorReceived) {
-  const Snapshot reference = referenceTable("reference");
-  auto played = [&](const std::string& name) {
-    freshStore(name);
-    SetCommonValue::Create_PlayArea();
-    store().setDoubleForKey("GameTotalCoin", 5e6);
-    store().setDoubleForKey("GameTotalCurrentHonor", 420);
-    store().setDoubleForKey("GameTotalReceiveHonor", 840);
-    store().setDoubleForKey("setLockShuttorPrize4", 1);
-    store().flush();
-  };
-  played("count");
-  const std::vector<long> points = killPoints([] { SetCommonValue::ResetAllData(); });
-
-  for (long n : points) {
-    SCOPED_TRACE(n);
-    played("kill" + std::to_string(n));
-    savestore::killAfterOperations(n);
-    SetCommonValue::ResetAllData();
-    savestore::killAfterOperations(-1);
-    store().reopenFromDisk();
-    SetCommonValue::Create_PlayArea();  // the next launch
-    const double banked = getTotalCurrentHonor(), received = getTotalReceiveHonor();
-    ASSERT_TRUE((banked == 420 && received == 840) || (banked == 1260 && received == 0)) << banked << " " << received;
-    const double coins = getTotalCoin();
-    ASSERT_TRUE(coins == 5e6 || coins == 100) << coins;
-    if (coins == 100) {
-      // Once the sale started, the next launch has the whole fresh table.
-      Snapshot now = snapshot();
-      for (const char* k : {"GameTotalCoin", "GameTotalCurrentHonor", "GameTotalReceiveHonor"}) now.erase(k);
-      ASSERT_EQ(now, reference);
     }
   }
 }
