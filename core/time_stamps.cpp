@@ -1,5 +1,6 @@
 #include "core/time_stamps.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "core/store_io.h"
@@ -19,6 +20,14 @@ void SaveTimeForBooster(int id) {
   savestore::flush();
 }
 
+namespace {
+
+// A stamp that lies less than this far ahead of now was made before the clock went back or the
+// zone moved west, not last year.
+constexpr double kClockChange = 36 * 3600.0;
+
+}  // namespace
+
 double getSavedTimeINTotalSecForBooster(int id) {
   const std::time_t now = stage::wallNow();
   const std::tm today = stage::localTime(now);
@@ -28,14 +37,16 @@ double getSavedTimeINTotalSecForBooster(int id) {
   stamp.tm_hour = savestore::getInt(key("SaveTimerSavedHour%d", id));
   stamp.tm_min = savestore::getInt(key("SaveTimerSavedMin%d", id));
   stamp.tm_sec = savestore::getInt(key("SaveTimerSavedSec%d", id));
-  // The stamp's own daylight-saving state, not today's: across a change the two differ by an hour.
-  stamp.tm_isdst = -1;
-  double elapsed = std::difftime(now, stage::makeTime(stamp));
-  if (elapsed < 0) {
-    // The stamp keeps no year: one that lies ahead of now was made last year.
-    stamp.tm_year = today.tm_year - 1;
-    stamp.tm_isdst = -1;
-    elapsed = std::difftime(now, stage::makeTime(stamp));
-  }
-  return elapsed;
+  // The stamp keeps no year: it is placed in this year, or in the last when it lies far ahead.
+  // Each placement takes its own daylight-saving state, not today's: across a change the two
+  // differ by an hour.
+  auto elapsedIn = [&](int year) {
+    std::tm t = stamp;
+    t.tm_year = year;
+    t.tm_isdst = -1;
+    return std::difftime(now, stage::makeTime(t));
+  };
+  const double elapsed = elapsedIn(today.tm_year);
+  if (elapsed >= 0) return elapsed;
+  return -elapsed < kClockChange ? 0 : std::max(0.0, elapsedIn(today.tm_year - 1));
 }

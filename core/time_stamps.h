@@ -13,6 +13,7 @@ constexpr int SHOPFREEVIDEONO = 216210;  // shop free offers, 300 s
 
 // Stamps now under id and raises its "isTimerShow_%d" flag.
 void SaveTimeForBooster(int id);
-// Seconds from the stamp of id to now. A stamp that would lie in the future counts as made in the
-// previous year; a timer never stamped reads as stamped on 31 December of last year at midnight.
+// Seconds from the stamp of id to now, never negative. A stamp less than 36 hours ahead of now was
+// made before the clock went back or the zone moved west and counts as 0; one further ahead was
+// made last year. A timer never stamped reads as stamped on 31 December of last year at midnight.
 double getSavedTimeINTotalSecForBooster(int id);

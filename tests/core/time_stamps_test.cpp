@@ -1,4 +1,6 @@
-// Named time stamps: elapsed seconds in UTC and across daylight-saving changes and year ends.
+// Named time stamps: elapsed seconds in UTC, across daylight-saving changes and year ends, and
+// after the clock went back or the zone moved.
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <ctime>
@@ -85,6 +87,65 @@ TEST_F(TimeStampTest, ElapsedSecondsAcrossDaylightSavingChanges) {
   for (const Span& c : cases) check(c);
 }
 
+// The clock set back or the zone moved west: the stamp now lies a little ahead of the local time.
+// Less than 36 hours ahead counts as no time passed (the cooldown keeps running); only a stamp
+// further ahead is last year's.
+TEST_F(TimeStampTest, AStampLessThan36HoursAheadIsAClockOrZoneChange) {
+  const struct {
+    const char* what;
+    const char* stampZone;
+    std::time_t stamped;
+    const char* readZone;
+    std::time_t read;
+    double elapsed;
+  } cases[] = {
+      {"clock back 60 s", "UTC", utc(2027, 5, 3, 10, 0, 0), "UTC", utc(2027, 5, 3, 9, 59, 0), 0},
+      {"clock back 60 s across midnight", "UTC", utc(2027, 5, 4, 0, 0, 30), "UTC", utc(2027, 5, 3, 23, 59, 30), 0},
+      {"clock back 35 h", "UTC", utc(2027, 5, 4, 12, 0, 0), "UTC", utc(2027, 5, 3, 1, 0, 0), 0},
+      {"clock back 37 h: last year's", "UTC", utc(2027, 5, 4, 12, 0, 0), "UTC", utc(2027, 5, 2, 23, 0, 0),
+       double(utc(2027, 5, 2, 23, 0, 0) - utc(2026, 5, 4, 12, 0, 0))},
+      // 00:20 in Berlin is 23:20 of the day before in London; ten real minutes later it is 23:30.
+      {"a zone west across midnight", "Europe/Berlin", utc(2027, 5, 3, 22, 20, 0), "Europe/London",
+       utc(2027, 5, 3, 22, 30, 0), 0},
+      {"a zone east", "Europe/London", utc(2027, 5, 3, 10, 0, 0), "Europe/Berlin", utc(2027, 5, 3, 10, 10, 0), 4200},
+      {"31 December to 1 January", "UTC", utc(2026, 12, 31, 23, 59, 0), "UTC", utc(2027, 1, 1, 0, 1, 0), 120},
+      // With no year kept, 1 January read on 31 December is this year's: almost a year.
+      {"clock back 60 s across the year end", "UTC", utc(2027, 1, 1, 0, 0, 30), "UTC", utc(2026, 12, 31, 23, 59, 30),
+       double(utc(2026, 12, 31, 23, 59, 30) - utc(2026, 1, 1, 0, 0, 30))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      ZoneGuard zone(c.stampZone);
+      clock().set(c.stamped);
+      SaveTimeForBooster(ATMVIDEONO);
+    }
+    ZoneGuard zone(c.readZone);
+    clock().set(c.read);
+    EXPECT_EQ(getSavedTimeINTotalSecForBooster(ATMVIDEONO), c.elapsed);
+  }
+}
+
+// In the hour that daylight saving's end repeats, a stamp's local time names two moments: the
+// result is never negative and never more than an hour off the real seconds.
+TEST_F(TimeStampTest, TheRepeatedHourIsNeverNegativeNorMoreThanAnHourOff) {
+  ZoneGuard berlin("Europe/Berlin");
+  // 31 October 2027: 03:00 CEST (01:00 UTC) becomes 02:00 CET, so 02:00 to 03:00 local comes twice.
+  const std::time_t first = utc(2027, 10, 31, 0, 0, 0);  // 02:00 CEST
+  for (int stampMin = -30; stampMin <= 150; stampMin += 10) {
+    for (int readMin = stampMin; readMin <= 150; readMin += 10) {
+      SCOPED_TRACE(testing::Message() << "stamp at " << stampMin << " min, read at " << readMin << " min");
+      clock().set(first + stampMin * 60);
+      SaveTimeForBooster(SPINWHEELNO);
+      clock().set(first + readMin * 60);
+      const double real = (readMin - stampMin) * 60.0;
+      const double got = getSavedTimeINTotalSecForBooster(SPINWHEELNO);
+      EXPECT_GE(got, 0);
+      EXPECT_LE(std::abs(got - real), 3600);
+    }
+  }
+}
+
 TEST_F(TimeStampTest, NeverStampedReadsAsLastDayOfLastYearAtMidnight) {
   ZoneGuard utcZone("UTC");
   const struct {
@@ -94,6 +155,8 @@ TEST_F(TimeStampTest, NeverStampedReadsAsLastDayOfLastYearAtMidnight) {
       {utc(2027, 1, 1, 0, 0, 0), 86400},
       {utc(2027, 1, 1, 0, 0, 1), 86401},
       {utc(2027, 6, 1, 0, 0, 0), double(utc(2027, 6, 1, 0, 0, 0) - utc(2026, 12, 31, 0, 0, 0))},
+      // Even in the last hours of the year: no stamp lies ahead.
+      {utc(2027, 12, 31, 12, 0, 0), double(utc(2027, 12, 31, 12, 0, 0) - utc(2026, 12, 31, 0, 0, 0))},
   };
   for (const auto& c : cases) {
     clock().set(c.now);
