@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/saved_game.h"
 #include "core/store_io.h"
@@ -12,8 +13,18 @@ namespace {
 constexpr int kFloors = 10;
 constexpr int kMaxMode = 3;
 
-// Banked honor divides the fame step and the profit factor; all of it may have been spent.
-double honorDivisor() { return std::max(getTotalCurrentHonor(), 1.0); }
+// Banked honor divides the fame step and the profit factor; all of it may have been spent, and
+// honor purchases may leave less than 1, which still divides.
+double honorDivisor() {
+  const double h = getTotalCurrentHonor();
+  return h > 0 ? h : 1.0;
+}
+
+// A quotient by a tiny banked honor may overflow: it stays the largest finite value.
+double keptFinite(double x) {
+  const double top = std::numeric_limits<double>::max();
+  return std::clamp(x, -top, top);
+}
 
 }  // namespace
 
@@ -75,7 +86,7 @@ void saveBuyMaxMultiplyNumber() {
 
 void setCoinDifferenceToIncreaseOneFame() {
   const int last = WhichCountryOpen();
-  const double step = (getCountryPrize(last + 1) - getCountryPrize(last)) / (2 * honorDivisor());
+  const double step = keptFinite((getCountryPrize(last + 1) - getCountryPrize(last)) / (2 * honorDivisor()));
   stage::log("setCoinDifferenceToIncreaseOneFame =>%f", step);
   savestore::setDouble("setCoinDifferenceToIncreaseOneFame", step);
   savestore::flush();
@@ -87,15 +98,18 @@ void setTotalReceivedFame2Logic() {
   const double d = getCoinDifferenceToIncreaseOneFame();
   const int n = getCounterIncreaseOneFame();
   if (!(coins > p)) return;
+  // The counter is an int that is never reset: compared in double, and it stops at its top.
+  const double counter = n;
   int grant = 0;
   for (int tier : {1000, 250, 50, 5, 3}) {
-    if (coins > p + d * (n + tier)) {
+    if (coins > p + d * (counter + tier)) {
       grant = tier;
       break;
     }
   }
-  if (grant == 0 && coins > p + d * n) grant = 1;
-  if (grant == 0) return;
+  if (grant == 0 && coins > p + d * counter) grant = 1;
+  grant = static_cast<int>(std::min<long long>(grant, static_cast<long long>(std::numeric_limits<int>::max()) - n));
+  if (grant <= 0) return;
   setCounterIncreaseOneFame(grant);
   INCTotalReceiveHonor(grant);
   setLeaderBoardScoreSubmit_Honor(grant);

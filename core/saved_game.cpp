@@ -1,5 +1,8 @@
 #include "core/saved_game.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/economy.h"
 #include "core/store_io.h"
 
@@ -173,7 +176,12 @@ double getCoinDifferenceToIncreaseOneFame() {
   return savestore::getDouble("setCoinDifferenceToIncreaseOneFame");
 }
 int getCounterIncreaseOneFame() { return savestore::getInt("setCounterIncreaseOneFame"); }
-void setCounterIncreaseOneFame(int n) { addInt("setCounterIncreaseOneFame", n); }
+void setCounterIncreaseOneFame(int n) {
+  // Never reset, so it may reach the top of an int: the sum stops there instead of wrapping.
+  const long long sum = static_cast<long long>(getCounterIncreaseOneFame()) + n;
+  putInt("setCounterIncreaseOneFame",
+         static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
 double getProfit() { return static_cast<double>(savestore::getFloat("setProfit")); }
 void setProfit(double x) {
   const double add = x < 0 ? 0 : x;

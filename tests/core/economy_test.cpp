@@ -179,6 +179,8 @@ TEST_F(FameTest, CoinStepPerFamePoint) {
       {"no country open: country 0 against nothing", {}, 420, 1000.0 / 840},
       {"banked honor 0 divides by 1", {0}, 0, (9400.0 - 1000) / 2},
       {"negative banked honor divides by 1", {0}, -50, (9400.0 - 1000) / 2},
+      {"banked honor below 1 divides by itself", {0}, 0.5, 9400.0 - 1000},
+      {"a tiny banked honor keeps the step finite", {0}, 1e-320, std::numeric_limits<double>::max()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,6 +233,42 @@ TEST_F(FameTest, OneGrantOfTheFirstTierThatHolds) {
   }
 }
 
+// The counter is an int that no sale resets: near its top the tiers are compared in double,
+// a grant takes only the room left, and at the top no more fame is granted.
+TEST_F(FameTest, TheCounterStopsAtItsTopWithoutOverflowing) {
+  const int top = std::numeric_limits<int>::max();
+  const struct {
+    int counter;
+    double coinsAboveTheCounter;  // in steps of D beyond P + D x n
+    int grant;
+  } cases[] = {
+      {top - 10, 4, 3},        // tier 1000 must not wrap round to a negative count
+      {top - 10, 2000, 10},    // 1000 due, 10 left
+      {top - 1, 0.5, 1},
+      {top, 2000, 0},
+      {top, 0.5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n=" << c.counter << " coins=" << c.coinsAboveTheCounter);
+    store().setDoubleForKey("setCoinDifferenceToIncreaseOneFame", 10);
+    store().setIntegerForKey("setCounterIncreaseOneFame", c.counter);
+    store().setDoubleForKey("GameTotalReceiveHonor", 7);
+    store().setDoubleForKey("setLeaderBoardScoreSubmit_Honor", 70);
+    store().setDoubleForKey("GameTotalCoin", 1000 + 10 * (static_cast<double>(c.counter) + c.coinsAboveTheCounter));
+    setTotalReceivedFame2Logic();
+    EXPECT_EQ(getCounterIncreaseOneFame(), c.counter + c.grant);
+    EXPECT_EQ(getTotalReceiveHonor(), 7 + c.grant);
+    EXPECT_EQ(getLeaderBoardScoreSubmit_Honor(), 70 + c.grant);
+  }
+  // Adding to the counter stops at its top, and at its bottom.
+  store().setIntegerForKey("setCounterIncreaseOneFame", top - 1);
+  setCounterIncreaseOneFame(1000);
+  EXPECT_EQ(getCounterIncreaseOneFame(), top);
+  store().setIntegerForKey("setCounterIncreaseOneFame", std::numeric_limits<int>::min() + 1);
+  setCounterIncreaseOneFame(-5);
+  EXPECT_EQ(getCounterIncreaseOneFame(), std::numeric_limits<int>::min());
+}
+
 TEST_F(FameTest, ProfitFactorOfASale) {
   const struct {
     double received, banked, factor;
@@ -238,6 +276,11 @@ TEST_F(FameTest, ProfitFactorOfASale) {
       {840, 420, 2}, {8400, 420, 4}, {0, 420, 1}, {1260, 420, 2.5}, {2520, 420, 4}, {2519, 420, 2519.0 / 840 + 1},
       {1, 0, 1.5},  // banked honor 0 divides by 1
       {100, 0, 4},
+      {1, 0.5, 2},  // a banked honor between 0 and 1 divides by itself
+      {0.25, 0.5, 1.25},
+      {1, -2, 1.5},
+      {1, 1e-320, 4},
+      {0, 1e-320, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.received);
