@@ -171,7 +171,7 @@ bool Playarea::init() {
     button->setPosition(b.x - IpadDifference, b.y);
     button->setActionTag(b.actionTag);
     button->addTouchEventListener([this](Object* s, TouchType t) { UIButtonPressed(s, t); });
-    addChild(button, kPanelZ);
+    addChild(button);  // the default z: under every popup
     return button;
   };
   SpinButton = makeLeft(kSpin);

@@ -154,6 +154,10 @@ TEST_F(OpenersTest, TheLeftButtonsDoNothingWhileAPopupIsOpen) {
   tapNode(f->SpinButton);
   ASSERT_EQ(open(), rowName(Opener::Spin));
   EXPECT_EQ(popup()->getLocalZOrder(), 19);
+  // Drawn over the three, dimmer and frame.
+  for (stage::ui::Button* b : {f->SpinButton, f->ProfitX3Button, f->BoosterStorageButton}) {
+    EXPECT_LT(b->getLocalZOrder(), popup()->getLocalZOrder());
+  }
   f->removeChildByTag(Playarea::kPopupTag);
   tapNode(f->ProfitX3Button);
   ASSERT_EQ(open(), rowName(Opener::ProfitX3));

@@ -71,10 +71,10 @@ TEST_F(FloorTest, ThePanelsAndLeftButtonsAreBuiltAsTabled) {
       {"diamond plus", childShowing(f->TopThumb[5], "TP_PlusSign.png"), f->TopThumb[5], "TP_PlusSign.png", {105, 14}, 0, -1},
       {"buy mode", f->BuyQuantityModeLabel, f->TopThumb[3], "", {54.5f, 54}, 0, -1},
       {"main bottom panel", childShowing(f->BottomPanel, "BP_MainPanel.png"), f->BottomPanel, "BP_MainPanel.png", {320, 0}, 0, -1},
-      {"spin", f->SpinButton, f, "PA_BTN_SPIN.png", {34, 898}, 50, -1},
+      {"spin", f->SpinButton, f, "PA_BTN_SPIN.png", {34, 898}, 0, -1},
       {"spin round", childShowing(f->SpinButton, "PA_BTN_Round.png"), f->SpinButton, "PA_BTN_Round.png", {33.5f, 52}, 0, -1},
-      {"profit x3", f->ProfitX3Button, f, "PA_BTN_CHEF.png", {35, 806}, 50, -1},
-      {"booster storage", f->BoosterStorageButton, f, "PA_BTN_BOOSTERSTORAGE.png", {46, 173}, 50, -1},
+      {"profit x3", f->ProfitX3Button, f, "PA_BTN_CHEF.png", {35, 806}, 0, -1},
+      {"booster storage", f->BoosterStorageButton, f, "PA_BTN_BOOSTERSTORAGE.png", {46, 173}, 0, -1},
       {"coin particle", f->CoinDoubleParticle, f->TopPanel, "", f->CoinDoubleParticle->getPosition(), 10, -1},
   };
   const Vec2 topThumbs[6] = {{37, 993}, {110, 993}, {183, 993}, {448, 993}, {575, 1015}, {575, 969}};
