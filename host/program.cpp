@@ -16,6 +16,7 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "host/options.h"
+#include "host/promotion.h"
 #include "host/script.h"
 #include "host/session.h"
 #include "host/window.h"
@@ -184,7 +185,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (window) director->setFrameSize(stage::Size(static_cast<float>(window->width()), static_cast<float>(window->height())));
   else director->setFrameSize(kDesign);
 
-  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
+  javapart::JavaPartConfig javaConfig;
+  javaConfig.crossPromotion = promotionWithPictures(saveDir, err);
+  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker, javaConfig);
   java.install();
   // A person playing in the window lives on the system clock; scripts and timed runs on the virtual one.
   auto clock = std::make_shared<HostClock>(!(windowed && script.empty()));

@@ -73,6 +73,28 @@ TEST(HostBinary, GameScriptExitStatusesFollowTheScript) {
   EXPECT_TRUE(std::filesystem::exists(save + "/shot.png"));
 }
 
+// The stand-in Java part's cross-promotion pictures are files in the save folder, so the title's
+// button shows them.
+TEST(HostBinary, TheTitleShowsTheCrossPromotionButton) {
+  const std::string save = freshDir("host_promotion");
+  const std::string script = ::testing::TempDir() + "host_promotion.txt";
+  std::ofstream(script) << "clock 2026-01-05 10:00:00\nwait 4.5\ntree " << save << "/title.txt\nquit\n";
+  HostRun r = runHost("--script " + script + " --save " + save);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"MoreAppsButton_1.png", "MoreAppsButton_2.png", "MoreAppsPopup_1.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(save + "/promotion/" + name)) << name;
+  }
+  std::ifstream in(save + "/title.txt");
+  std::string line, button, picture;
+  while (std::getline(in, line)) {
+    if (line.find("MoreAppBTNCommon ") != std::string::npos) button = line;
+    else if (!button.empty() && picture.empty() && line.find("picture=") != std::string::npos) picture = line;
+  }
+  ASSERT_FALSE(button.empty()) << "no cross-promotion button on the title";
+  EXPECT_NE(picture.find("visible=1 picture=\"" + save + "/promotion/MoreAppsButton_1.png\""), std::string::npos)
+      << picture;
+}
+
 TEST(HostBinary, WithoutADisplayItSaysHowToRunHeadless) {
   HostRun r = runHost("--save " + freshDir("host_nodisplay"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_EQ(r.status, 3) << r.output;
