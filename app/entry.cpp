@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "engine/sprite.h"
 #include "screens/main_screen.h"
+#include "screens/openers.h"
 #include "ui/multi_language.h"
 #include "ui/reward_effects.h"
 
@@ -30,6 +31,8 @@ extern "C" void munchmill_app_init(void) {
   stage::logTagged(stage::LogLevel::Debug, "main", "munchmill_app_init: creating the application delegate");
   delegateSlot().reset();
   delegateSlot() = std::make_unique<AppDelegate>();
+  // The floor's openers table, one registration per subsystem of popups.
+  RegisterScreenOpeners();
 }
 
 AppDelegate* appDelegate() { return delegateSlot().get(); }

@@ -11,17 +11,18 @@
 #include "core/economy.h"
 #include "core/saved_game.h"
 #include "core/store_io.h"
+#include "core/text_format.h"
 #include "core/time_stamps.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/seams.h"
-#include "screens/upcoming_popup.h"
 #include "ui/effects.h"
 #include "ui/labels.h"
 #include "ui/multi_language.h"
 #include "ui/number_format.h"
 #include "ui/olvek_hint.h"
+#include "ui/popup.h"
 #include "ui/reward_effects.h"
 #include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
@@ -32,7 +33,6 @@ using TouchType = stage::ui::Widget::TouchEventType;
 
 namespace {
 
-constexpr Vec2 kParked{100000, 100000};
 constexpr int kTopThumbTag = 111;
 constexpr int kSpinTag = 4526, kProfitX3Tag = 4527, kBoosterStorageTag = 4528;
 constexpr int kATMTag = 5001, kMissionTag = 5002;
@@ -64,12 +64,6 @@ constexpr Playarea::Opener kTopThumbPopups[6] = {
     Playarea::Opener::Settings, Playarea::Opener::Comments,  Playarea::Opener::Achievements,
     Playarea::Opener::Count,    Playarea::Opener::BadgeShop, Playarea::Opener::DiamondShop};
 
-std::string format(const char* f, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, f, i);
-  return buf;
-}
-
 Vec2 centreOf(const Node* n) { return {n->getContentSize().width / 2, n->getContentSize().height / 2}; }
 
 Sprite* addSprite(Node* parent, const std::string& name, Vec2 pos, int z = 0) {
@@ -82,19 +76,6 @@ Sprite* addSprite(Node* parent, const std::string& name, Vec2 pos, int z = 0) {
 // Buttons of this screen show one sheet frame for all three states.
 constexpr auto kFrame = stage::ui::Widget::TextureResType::PLIST;
 Button* makeButton(const std::string& picture) { return Button::create(picture, picture, picture, kFrame); }
-
-// After a text change the label is fitted to its box again.
-void refit(Label* label) {
-  if (!label) return;
-  label->setOverflow(Label::Overflow::NONE);
-  label->setOverflow(Label::Overflow::SHRINK);
-}
-
-void setText(Label* label, const std::string& text) {
-  if (!label) return;
-  label->setString(text);
-  refit(label);
-}
 
 // A check that runs at once and then every period seconds, for as long as its node lives.
 void runForever(Node* node, float period, std::function<void()> check) {
@@ -117,13 +98,22 @@ int clampToInt(double d) {
 // --- creation -------------------------------------------------------------------------------------
 
 Playarea::PopupFactory& Playarea::popupFactory(Opener row) {
-  static std::array<PopupFactory, static_cast<size_t>(Opener::Count)> factories = [] {
-    std::array<PopupFactory, static_cast<size_t>(Opener::Count)> f;
-    f[static_cast<size_t>(Opener::Upcoming)] = [](Playarea*, int) -> Node* { return UpcomingPopup::create(); };
-    // The other rows are wired as their popups join the game.
-    return f;
-  }();
-  return factories[static_cast<size_t>(row)];
+  static std::array<PopupFactory, static_cast<size_t>(Opener::Count)> factories;
+  PopupFactory& entry = factories[static_cast<size_t>(row)];
+  if (!entry && RegisteredOpener(row))
+    entry = [row](Playarea*, int tab) -> Node* {
+      const PopupMaker& make = RegisteredOpener(row);
+      return make ? make(tab) : nullptr;
+    };
+  return entry;
+}
+
+Node* Playarea::MakePopup(Opener row, int tab) {
+  PopupFactory& make = popupFactory(row);
+  Node* popup = make ? make(this, tab) : nullptr;
+  // The floor's popups call back here when they close, and reach the floor only through its hub.
+  if (auto* base = dynamic_cast<PopupBase*>(popup)) base->OpenedBy({[this] { PopupCloseCallBack(); }, this});
+  return popup;
 }
 
 Scene* Playarea::createScene() { return SceneWith<Playarea>(); }
@@ -380,11 +370,11 @@ void Playarea::UpdateValue(float) {
 
 void Playarea::RedrawCounters(bool refitUnit) {
   const double coins = getTotalCoin();
-  setText(CoinAmountLabel, valueConverterDifferent(coins, true, false));
+  SetTextAndRefit(CoinAmountLabel, valueConverterDifferent(coins, true, false));
   CoinUnitLabel->setString(valueConverterDifferent(coins, false, true));
-  if (refitUnit) refit(CoinUnitLabel);
-  setText(DiamondLabel, valueConverter(getTotalDiamond(), false));
-  setText(BadgeLabel, valueConverter(getTotalCupan(), false));
+  if (refitUnit) Refit(CoinUnitLabel);
+  SetTextAndRefit(DiamondLabel, valueConverter(getTotalDiamond(), false));
+  SetTextAndRefit(BadgeLabel, valueConverter(getTotalCupan(), false));
 }
 
 void Playarea::update(float) {
@@ -407,8 +397,7 @@ void Playarea::update(float) {
     stage::log("Welcome back timer flag %d", stamped ? 1 : 0);
     if (away > 30 && stamped && !isHintPlayareaRunning) {
       removeChildByTag(kWelcomeBackTag);
-      if (PopupFactory& make = popupFactory(Opener::WelcomeBack))
-        if (Node* popup = make(this, -1)) addChild(popup, 100, kWelcomeBackTag);
+      if (Node* popup = MakePopup(Opener::WelcomeBack, -1)) addChild(popup, 100, kWelcomeBackTag);
     }
   }
 }
@@ -452,8 +441,7 @@ bool Playarea::TapGuardBusy() const { return TapGuard->getNumberOfRunningActions
 bool Playarea::PopupOpen() const { return getChildByTag(kPopupTag) != nullptr; }
 
 void Playarea::AddPopup(Opener row, int z, int tag, void (*entry)(Node*)) {
-  PopupFactory& make = popupFactory(row);
-  Node* popup = make ? make(this, -1) : nullptr;
+  Node* popup = MakePopup(row, -1);
   if (!popup) return;
   addChild(popup, z, tag);
   if (entry) entry(popup);
@@ -511,8 +499,7 @@ void Playarea::OpenTopThumb(int i) {
     const std::string selected = format("TP_SelectedThumb_%d.png", i);
     thumb->loadTextures(selected, selected, selected, kFrame);
   }
-  PopupFactory& make = popupFactory(row);
-  if (Node* popup = make(this, i == 4 ? 1 : i == 5 ? 0 : -1)) {
+  if (Node* popup = MakePopup(row, i == 4 ? 1 : i == 5 ? 0 : -1)) {
     addChild(popup, kPopupZ, kPopupTag);
     PopupEntryFromDown(popup);
   }
@@ -521,9 +508,7 @@ void Playarea::OpenTopThumb(int i) {
 void Playarea::OpenPurchaseShop(int kind) {
   ReplaceOpenPopup();
   TopThumb[5]->setOpacity(254);
-  PopupFactory& make = popupFactory(Opener::PurchaseShop);
-  if (!make) return;
-  if (Node* popup = make(this, kind == 1 ? 0 : kind)) {
+  if (Node* popup = MakePopup(Opener::PurchaseShop, kind == 1 ? 0 : kind)) {
     addChild(popup, kPopupZ, kPopupTag);
     PopupEntryFromDown(popup);
   }
@@ -602,10 +587,10 @@ void Playarea::ToggleBuyQuantity() {
   BuyQuantityDisplay();
   saveBuyMaxMultiplyNumber();
   for (int k = 0; k < 10; ++k) {
-    setText(BuyQuantityLabel[k], format("X%d", getBuyMaxMultiplyValue(k)));
+    SetTextAndRefit(BuyQuantityLabel[k], format("X%d", getBuyMaxMultiplyValue(k)));
     const double cost = getHowManyCoinToUpgrade_Floor(k, false);
-    setText(UpgradeCostLabel[k], valueConverterDifferent(cost, true, false));
-    setText(UpgradeCostUnitLabel[k], valueConverterDifferent(cost, false, true));
+    SetTextAndRefit(UpgradeCostLabel[k], valueConverterDifferent(cost, true, false));
+    SetTextAndRefit(UpgradeCostUnitLabel[k], valueConverterDifferent(cost, false, true));
   }
   UpdateButtonValue();
 }
@@ -614,7 +599,7 @@ void Playarea::BuyQuantityDisplay() {
   const int mode = getBuyMaxReachNo();
   for (int j = 0; j < 4; ++j)
     TPSprite::setTPTexture(BuyQuantityDot[j], j <= mode ? "TP_BuyMaxDotselected.png" : "TP_BuyMaxDotUnselected.png");
-  if (mode >= 0 && mode < 4) setText(BuyQuantityModeLabel, BuyQuantityNames[static_cast<size_t>(mode)]);
+  if (mode >= 0 && mode < 4) SetTextAndRefit(BuyQuantityModeLabel, BuyQuantityNames[static_cast<size_t>(mode)]);
 }
 
 // --- ads, first run, ATM --------------------------------------------------------------------------

@@ -14,10 +14,29 @@
 #include "engine/sprite.h"
 #include "engine/ui_button.h"
 #include "engine/ui_scroll_view.h"
+#include "floor/boosters.h"
+#include "floor/building.h"
+#include "floor/machines.h"
+#include "floor/product_runs.h"
+#include "floor/production.h"
+#include "floor/upgrades.h"
+#include "floor/workers.h"
+#include "ui/floor_hub.h"
+#include "ui/popup_openers.h"
 
 class PlayareaHint;
 
-class Playarea : public stage::Layer {
+// The members of each concern of the floor (building, machines, product runs, production,
+// upgrades, workers, boosters) are declared in that concern's header and implemented in its .cpp.
+class Playarea : public stage::Layer,
+                 public FloorHub,
+                 public PlayareaBuilding,
+                 public PlayareaMachines,
+                 public PlayareaProductRuns,
+                 public PlayareaProduction,
+                 public PlayareaUpgrades,
+                 public PlayareaWorkers,
+                 public PlayareaBoosters {
  public:
   // Child tags and z-orders on the scene.
   static constexpr int kPopupTag = 2121;
@@ -26,16 +45,11 @@ class Playarea : public stage::Layer {
   static constexpr int kPopupZ = 19;
   static constexpr int kPanelZ = 50;
 
-  // Every popup the floor opens, one per row of its openers table.
-  enum class Opener {
-    Spin, ProfitX3, BoosterStorage,
-    Settings, Comments, Achievements, BadgeShop, DiamondShop,
-    Upcoming, Info, Promote, Agreement, Booster, Contest,
-    ATM, Mission, Truck, PurchaseShop, WelcomeBack,
-    Count
-  };
+  // Every popup the floor opens, one per row of its openers table (ui/popup_openers.h).
+  using Opener = ::Opener;
   // Makes the popup of a row; empty where that popup is not part of the game yet. The int is the
-  // shop's tab where a row opens the shop (-1 elsewhere). Tests put their own popups here.
+  // shop's tab where a row opens the shop (-1 elsewhere). An empty entry takes the maker the
+  // popup's subsystem registered (RegisterOpener); tests put their own popups here.
   using PopupFactory = std::function<stage::Node*(Playarea*, int)>;
   static PopupFactory& popupFactory(Opener row);
 
@@ -49,9 +63,10 @@ class Playarea : public stage::Layer {
   void TopSidePanelCreate();
   void BottomSidePanelCreate();
   void UpdateValue(float dt = 0);
-  void PopupCloseCallBack();
-  void OpenPurchaseShop(int kind);
-  void UpdateTimerATM();
+  void PopupCloseCallBack() override;
+  void OpenPurchaseShop(int kind) override;
+  void UpdateTimerATM() override;
+  stage::Node* FloorLayer() override { return this; }
   static void FullScreenAdShow();
   static bool CheckPM_Exlamation();
   void ShowAllButton();
@@ -78,24 +93,53 @@ class Playarea : public stage::Layer {
   void DisableKeyBack();
   void Start_Vocal(float dt);
 
-  // --- built with the building and the floor's production, upgrades, boosters and workers ---
+  // --- building (floor/building.cpp) ---
   // Builds the scroll view with the floors, storage, truck, ATM and mission buttons.
   void ScrollPlayareaCreate();
+
+  // --- machines (floor/machines.cpp) ---
+  void CreateAllItemOnFloor(int floor, stage::Node* wall);
+  void SetHueEffect(stage::Node* light, float step, float interval);
+
+  // --- product runs (floor/product_runs.cpp) ---
+  void FoodProcess(int floor);
+
+  // --- production, storage and truck (floor/production.cpp) ---
+  void UpdateTimerForTapToStart(int floor);
+  void TapToStartPressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
+  void AutoCollectCallBack(int floor) override;
+  void GiftCreateFromMachine(int floor, const stage::Vec2& position);
+  void GiftMoveINLift(int floor);
+  void UpdateScoreBoard(int floor);
+  void TruckMovement();
+
+  // --- upgrades, milestones and unlocks (floor/upgrades.cpp) ---
+  void StorePurchasePressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
+  void LevelUpUpgrade(int floor);
+  void MileStoneAchivedMessagePopup(int floor);
+  void MileStoneBuyMoreMessagePopup(int floor);
+  void LockShuttorButtonPressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
   // Refreshes every floor's buy quantity and upgrade cost after a change of mode or price.
-  void BuyNextValueChange();
+  void BuyNextValueChange() override;
   // Sets each floor's upgrade, unlock and truck buttons to available or not, every second.
   void UpdateButtonValue(float dt = 0);
-  // Starts floor's automated cycle once a manager is hired.
-  void AutoCollectCallBack(int floor);
-  // Multiplies a floor's profit at a milestone.
-  void ProfitMultiPly(int floor, int multiplier, bool withEffect);
-  // Applies a permanent booster bought or taken from storage.
-  void PermenantBoosterStartCallBack(int booster);
-  // Shows a hired manager or master chef on its floor.
-  void ManagerShow(int floor, int level);
-  void MasterChefShow(int floor, int level);
-  // Writes the truck's new level after an upgrade.
-  void TruckUpgradeCallBack();
+  void ProfitMultiPly(int floor, int multiplier, bool chef) override;
+  // Writes the truck's level text after an upgrade.
+  void TruckUpgradeCallBack() override;
+
+  // --- workers: managers, master chefs, flying object, clouds (floor/workers.cpp) ---
+  void ManagerShow(int floor, int level) override;
+  void ManagerMovement(int floor);
+  void RandomAni_StoreManager(float dt = 0);
+  void MasterChefShow(int floor, int level) override;
+  void MasterChefMovement(int floor);
+  void FlyingObjectCome();
+  void FlyingObjectButtonPressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
+  void CloudCreate(float dt = 0);
+
+  // --- boosters (floor/boosters.cpp) ---
+  // Applies a permanent booster bought or taken from storage; returns 0.
+  int PermenantBoosterStartCallBack(int booster) override;
 
   // --- shell members ---
   stage::Sprite* TapGuard = nullptr;
@@ -126,21 +170,9 @@ class Playarea : public stage::Layer {
   int ATMMinutes = 0;
   int ATMSeconds = 0;
 
-  // --- the building's members, made by ScrollPlayareaCreate ---
-  stage::ui::ScrollView* FloorScrollView = nullptr;
-  stage::ui::Button* TruckButton = nullptr;
-  stage::ui::Button* ATMButton = nullptr;
-  stage::Sprite* ATMCover = nullptr;
-  stage::Label* ATMTimerLabel = nullptr;
-  stage::ParticleSystemQuad* ATMParticle = nullptr;
-  stage::ui::Button* MissionButton = nullptr;
-  stage::Sprite* MissionBadge = nullptr;
-  stage::ParticleSystemQuad* MissionParticle = nullptr;
-  std::array<stage::Label*, 10> BuyQuantityLabel{};
-  std::array<stage::Label*, 10> UpgradeCostLabel{};
-  std::array<stage::Label*, 10> UpgradeCostUnitLabel{};
-
  private:
+  // The popup of a row, handed this floor's close callback and hub when it is a PopupBase.
+  stage::Node* MakePopup(Opener row, int tab);
   void AddPopup(Opener row, int z, int tag, void (*entry)(stage::Node*));
   void ReplaceOpenPopup();
   void OpenTopThumb(int i);

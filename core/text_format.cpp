@@ -1,0 +1,26 @@
+#include "core/text_format.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+template <class T>
+std::string print(const char* fmt, T value) {
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, fmt, value);
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::snprintf(big.data(), big.size(), fmt, value);
+  return std::string(big.data(), static_cast<size_t>(n));
+}
+
+}  // namespace
+
+// Callers pass their own format literals; the warning cannot see through the parameter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string format(const char* fmt, int i) { return print(fmt, i); }
+std::string format(const char* fmt, const std::string& s) { return print(fmt, s.c_str()); }
+#pragma GCC diagnostic pop

@@ -1,0 +1,8 @@
+#pragma once
+// printf-style texts with one value, for settings keys, picture names and shown texts.
+#include <string>
+
+// fmt with one int ("Manager%dPrize", "TP_Thumb_%d.png").
+std::string format(const char* fmt, int i);
+// fmt with one text ("%s Manager").
+std::string format(const char* fmt, const std::string& s);

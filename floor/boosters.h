@@ -1,0 +1,3 @@
+#pragma once
+// What the boosters running on the floor keep.
+struct PlayareaBoosters {};

@@ -1,0 +1,3 @@
+#pragma once
+// What the product runs keep between their steps.
+struct PlayareaProductRuns {};

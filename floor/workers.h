@@ -1,0 +1,3 @@
+#pragma once
+// Managers, master chefs, the flying bonus object and the clouds.
+struct PlayareaWorkers {};

@@ -1,0 +1,8 @@
+#include "screens/openers.h"
+
+#include "screens/upcoming_popup.h"
+#include "ui/popup_openers.h"
+
+void RegisterScreenOpeners() {
+  RegisterOpener(Opener::Upcoming, [](int) -> stage::Node* { return UpcomingPopup::create(); });
+}
