@@ -1,6 +1,7 @@
 #include "engine/value.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -365,8 +366,12 @@ bool readNumbers(const std::string& text, float* out, int count) {
     char* end = nullptr;
     double v = std::strtod(p, &end);
     if (end == p) return false;
-    if (n >= count || !std::isfinite(v)) return false;
-    out[n++] = static_cast<float>(v);
+    // The value must survive the narrowing: a double beyond the float range would become an
+    // infinity (and converting it is undefined).
+    if (n >= count || !(std::fabs(v) <= static_cast<double>(FLT_MAX))) return false;
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(f)) return false;
+    out[n++] = f;
     p = end;
   }
   return n == count;

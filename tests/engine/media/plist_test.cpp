@@ -140,9 +140,12 @@ TEST(PlistReader, GeometryTexts) {
   EXPECT_TRUE(parseRectText("{{1, 2}, {30, 40}}", x, y, w, h));
   EXPECT_FLOAT_EQ(w, 30);
   EXPECT_FLOAT_EQ(h, 40);
-  for (const char* bad : {"", "{1}", "{1,2,3}", "{{1,2},{3,4}", "{a,b}", "}1,2{", "{1e999,2}"})
+  // The largest float reads; a double beyond it would narrow to an infinity.
+  EXPECT_TRUE(parseVec2Text("{3.4028234e38,-3.4028234e38}", x, y));
+  EXPECT_EQ(x, 3.4028234e38f);
+  for (const char* bad : {"", "{1}", "{1,2,3}", "{{1,2},{3,4}", "{a,b}", "}1,2{", "{1e999,2}", "{1e39,0}", "{0,-1e39}"})
     EXPECT_FALSE(parseVec2Text(bad, x, y)) << bad;
-  for (const char* bad : {"{1,2,3,4}", "{{1,2},{3}}", "{{1,2},{3,4}}}", "{{1,2}{3,4,5}}"})
+  for (const char* bad : {"{1,2,3,4}", "{{1,2},{3}}", "{{1,2},{3,4}}}", "{{1,2}{3,4,5}}", "{{0,1e39},{4,4}}"})
     EXPECT_FALSE(parseRectText(bad, x, y, w, h)) << bad;
 }
 
