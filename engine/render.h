@@ -32,7 +32,11 @@ struct Image {
   void fill(Color4B c);
 };
 
-// PNG files (libpng). The error text names the file and the reason.
+// The largest picture side read: a PNG header alone could otherwise ask for gigabytes.
+constexpr int kMaxPictureSide = 8192;
+
+// PNG files (libpng). The error text names the file and the reason. Pictures beyond
+// kMaxPictureSide on a side are refused before anything is allocated.
 bool writePng(const Image& image, const std::string& path, std::string* error = nullptr);
 bool readPng(const std::string& path, Image& out, std::string* error = nullptr);
 

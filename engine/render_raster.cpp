@@ -79,11 +79,20 @@ bool readPng(const std::string& path, Image& out, std::string* error) {
     png_image_free(&png);
     return false;
   }
+  if (png.width > static_cast<png_uint_32>(kMaxPictureSide) || png.height > static_cast<png_uint_32>(kMaxPictureSide)) {
+    if (error)
+      *error = path + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+               " pixels, more than the " + std::to_string(kMaxPictureSide) + " x " +
+               std::to_string(kMaxPictureSide) + " read";
+    png_image_free(&png);
+    return false;
+  }
   png.format = PNG_FORMAT_RGBA;
   Image img;
   img.width = static_cast<int>(png.width);
   img.height = static_cast<int>(png.height);
-  img.pixels.resize(PNG_IMAGE_SIZE(png));
+  // In size_t: libpng's own size macro computes in 32 bits.
+  img.pixels.resize(static_cast<size_t>(png.width) * png.height * 4);
   if (!png_image_finish_read(&png, nullptr, img.pixels.data(), 0, nullptr)) {
     if (error) *error = path + ": " + png.message;
     png_image_free(&png);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/files.h"
+#include "engine/render.h"
 #include "engine/seams.h"
 #include "engine/shader.h"
 
@@ -82,8 +83,15 @@ Texture2D* TextureCache::addImage(const std::string& file, Size declaredSize) {
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
     Size pngSize;
-    if (readPngSize(head, pngSize)) {
+    const bool png = readPngSize(head, pngSize);
+    if (png && pngSize.width <= kMaxPictureSide && pngSize.height <= kMaxPictureSide) {
       size = pngSize;
+    } else if (png) {
+      // The renderer refuses it as well: the sprite gets the placeholder's size.
+      logTagged(LogLevel::Warn, "stage", "image \"%s\" is %.0f x %.0f pixels, more than %d x %d", file.c_str(),
+                static_cast<double>(pngSize.width), static_cast<double>(pngSize.height), kMaxPictureSide,
+                kMaxPictureSide);
+      if (size.width <= 0 || size.height <= 0) size = Size(kMissingPictureSize, kMissingPictureSize);
     } else if (size.width <= 0 || size.height <= 0) {
       logTagged(LogLevel::Warn, "stage", "image \"%s\" is not a PNG", file.c_str());
       size = Size(kMissingPictureSize, kMissingPictureSize);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -413,6 +414,79 @@ TEST_F(RenderTest, PngFilesRoundTripAndBadFilesAreRefused) {
   EXPECT_FALSE(readPng(path + ".missing", back, &error));
   EXPECT_NE(error.find(".missing"), std::string::npos);
   std::remove(path.c_str());
+}
+
+// A PNG of a few bytes that declares any size: a header with a true checksum and an empty
+// picture stream.
+std::string headerOnlyPng(uint32_t w, uint32_t h) {
+  auto crc = [](const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto be32 = [](uint32_t v) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+    return s;
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc(type + data));
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5)) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+}
+
+TEST_F(RenderTest, PicturesBeyondTheLargestSideAreRefusedBeforeTheyAreRead) {
+  struct Case {
+    int w, h;
+    bool read;
+  };
+  const Case cases[] = {{kMaxPictureSide, 1, true}, {kMaxPictureSide + 1, 1, false}, {1, kMaxPictureSide + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const std::string path = tempFile("side.png");
+    ASSERT_TRUE(writePng(Image(c.w, c.h, kRed), path));
+    Image back;
+    std::string error;
+    EXPECT_EQ(readPng(path, back, &error), c.read) << error;
+    if (!c.read) {
+      EXPECT_NE(error.find("more than the 8192 x 8192 read"), std::string::npos) << error;
+    }
+    std::remove(path.c_str());
+  }
+
+  // 30000 x 30000 would be 3.6 GB; 32768 x 32768 is 2^32 bytes, 0 in 32 bits.
+  for (uint32_t side : {30000u, 32768u}) {
+    SCOPED_TRACE(side);
+    const std::string path = tempFile("huge.png");
+    { std::ofstream(path, std::ios::binary) << headerOnlyPng(side, side); }
+    Image back;
+    std::string error;
+    EXPECT_FALSE(readPng(path, back, &error));
+    EXPECT_NE(error.find(std::to_string(side) + " x " + std::to_string(side) + " pixels, more than"), std::string::npos)
+        << error;
+
+    // On screen it is the small placeholder, said once when loaded and once when drawn.
+    clearLog();
+    TextureCache::getInstance()->removeAllTextures();
+    Sprite* s = Sprite::create(path);
+    EXPECT_EQ(s->getContentSize(), Size(kMissingPictureSize, kMissingPictureSize));
+    s->setPosition(100, 100);
+    s->setScale(4);
+    scene()->addChild(s);
+    Image img = shot();
+    EXPECT_EQ(at(img, 100 - 28, 100), placeholderColor(path));
+    EXPECT_EQ(at(img, 100 - 33, 100), kBlack);
+    int lines = 0;
+    for (const std::string& t : logTexts()) lines += t.find("more than") != std::string::npos;
+    EXPECT_EQ(lines, 2);
+    s->removeFromParent();
+    renderer_.clearCaches();
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(RenderTest, SceneDumpListsNodesInDrawOrderWithTheirState) {
