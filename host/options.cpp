@@ -99,13 +99,14 @@ the system's time and moves with the frames; `clock` sets it, and clock lines at
 script take effect before the game launches (so a replay is exact).
 
 Exit status: 0 done, 1 an expectation failed (expect, tap-text), 2 a bad command line or script
-line or a file that cannot be written, 3 no display for the window.
+line, a script, asset folder or settings file that cannot be read, or a file that cannot be
+written, 3 no display for the window.
 
 Examples:
   munchmill                                   play in a window
   munchmill --seconds 3 --save /tmp/mm        three seconds headless with a fresh save
   munchmill --script play.txt --save /tmp/mm  replay a script headless
-  printf 'wait 3\ntap 320 300\nwait 1\nshot title.png\n' > s.txt && munchmill --script s.txt
+  printf 'wait 3\ntap 216 365\nwait 6\nshot floor.png\n' > s.txt && munchmill --script s.txt
 )";
 }
 

@@ -1,16 +1,21 @@
 #include "host/program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "app/entry.h"
 #include "engine/director.h"
 #include "engine/events.h"
+#include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/seams.h"
@@ -63,12 +68,45 @@ const char* levelWord(stage::LogLevel level) {
   return "?";
 }
 
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
+// The whole of a file; false with the system's reason (a folder is refused by read(2) itself).
+bool readText(const std::string& path, std::string& out, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// A folder whose entries can be listed and opened.
+bool readableFolder(const std::string& path, std::string& why) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = std::strerror(ENOTDIR);
+    return false;
+  }
+  if (::access(path.c_str(), R_OK | X_OK) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
@@ -84,9 +122,11 @@ std::mutex& outputMutex() {
   return m;
 }
 
-// Restores what the program changed in the process's services when it ends.
+// Restores what the program changed in the process's services when it ends. The engine drains
+// its autorelease pool at each frame: a session that ends before its first frame drains it here.
 struct ServiceGuard {
   ~ServiceGuard() {
+    stage::AutoreleasePool::instance().drain();
     stage::setLogSink(nullptr);
     stage::setPlatformSink(stage::PlatformSink());
     javapart::JavaRegistry::instance().setSink(nullptr);
@@ -99,7 +139,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   Options opts;
   std::string error;
   if (!parseOptions(args, opts, error)) {
-    err << "munchmill: " << error << "\n(munchmill --help lists the options)\n";
+    err << "munchmill: " << printable(error) << "\n(munchmill --help lists the options)\n";
     return kExitBadScript;
   }
   if (opts.help) {
@@ -109,16 +149,32 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   stage::setLogLevel(opts.logLevel);
   ServiceGuard guard;
 
+  // What the command line names must be there before anything starts: the game itself would
+  // only log each missing picture or setting.
   std::vector<Command> script;
   if (!opts.script.empty()) {
-    std::string text;
-    if (!readText(opts.script, text)) {
-      err << "munchmill: cannot read the script " << opts.script << "\n";
+    std::string text, why;
+    if (!readText(opts.script, text, why)) {
+      err << "munchmill: cannot read the script " << printable(opts.script) << ": " << why << "\n";
       return kExitBadScript;
     }
     ScriptError bad;
     if (!parseScript(text, script, bad)) {
-      err << opts.script << ":" << bad.line << ": " << bad.message << "\n";
+      err << printable(opts.script + ":" + std::to_string(bad.line) + ": " + bad.message) << "\n";
+      return kExitBadScript;
+    }
+  }
+  if (!opts.assets.empty()) {
+    std::string why;
+    if (!readableFolder(opts.assets, why)) {
+      err << "munchmill: cannot read the asset folder " << printable(opts.assets) << ": " << why << "\n";
+      return kExitBadScript;
+    }
+  }
+  if (!opts.config.empty()) {
+    std::string text, why;
+    if (!readText(opts.config, text, why)) {
+      err << "munchmill: cannot read the settings file " << printable(opts.config) << ": " << why << "\n";
       return kExitBadScript;
     }
   }
@@ -146,7 +202,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
   if (ec) {
-    err << "munchmill: cannot make the save folder " << saveDir.string() << ": " << ec.message() << "\n";
+    err << "munchmill: cannot make the save folder " << printable(saveDir.string()) << ": " << ec.message() << "\n";
     return kExitBadScript;
   }
   const std::string savePath = (saveDir / "settings.db").string();

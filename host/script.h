@@ -1,6 +1,7 @@
 #pragma once
 // The command language of scripted sessions: one command a line, '#' starts a comment (outside
 // quotes), arguments are separated by spaces, and "..." quotes an argument (\" and \\ inside).
+// A UTF-8 byte-order mark at the top of the text is skipped.
 //
 //   wait SECONDS                 run the frames of that many virtual seconds
 //   tap X Y                      touch down and up at a point (design units, origin bottom-left)
@@ -50,5 +51,9 @@ bool parseScript(const std::string& text, std::vector<Command>& out, ScriptError
 
 // The words of a line as the parser splits them (quotes removed); false for an unclosed quote.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+// Text from a script or the store made safe for a terminal: control characters and bytes that are
+// not UTF-8 become \xHH (C1 controls \u0080 to \u009f), the rest is kept as it is.
+std::string printable(const std::string& text);
 
 }  // namespace host

@@ -329,7 +329,7 @@ int Session::run(const std::vector<Command>& script, const std::string& scriptNa
     std::string message;
     int status = execute(c, message, quit);
     if (status != kExitOk) {
-      err << scriptName << ":" << c.line << ": " << message << "\n";
+      err << printable(scriptName + ":" + std::to_string(c.line) + ": " + message) << "\n";
       return status;
     }
     if (quit) break;

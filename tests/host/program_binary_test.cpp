@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -93,6 +94,56 @@ TEST(HostBinary, TheTitleShowsTheCrossPromotionButton) {
   ASSERT_FALSE(button.empty()) << "no cross-promotion button on the title";
   EXPECT_NE(picture.find("visible=1 picture=\"" + save + "/promotion/MoreAppsButton_1.png\""), std::string::npos)
       << picture;
+}
+
+TEST(HostBinary, ASessionEndingBeforeItsFirstFrameLeavesNothingBehind) {
+  // Under AddressSanitizer a leak would turn the exit status into a failure.
+  const std::string save = freshDir("host_noframe");
+  HostRun timed = runHost("--seconds 0 --save " + save);
+  EXPECT_EQ(timed.status, 0) << timed.output;
+  EXPECT_NE(timed.output.find("ran 0 frames\n"), std::string::npos) << timed.output;
+  const std::string script = ::testing::TempDir() + "host_noframe.txt";
+  std::ofstream(script) << "quit\n";
+  HostRun quit = runHost("--script " + script + " --save " + save);
+  EXPECT_EQ(quit.status, 0) << quit.output;
+}
+
+TEST(HostBinary, TheReadmesFirstScriptTapsPlayAndReachesTheFloor) {
+  std::ifstream readme(std::string(MM_SOURCE_DIR) + "/README.md");
+  std::string line, script;
+  while (std::getline(readme, line)) {
+    const std::string start = "    printf '";
+    if (line.compare(0, start.size(), start) != 0) continue;
+    script = line.substr(start.size(), line.rfind('\'') - start.size());
+    break;
+  }
+  ASSERT_FALSE(script.empty()) << "no scripted example in the README";
+  std::string text;
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '\\' && i + 1 < script.size() && script[i + 1] == 'n') {
+      text += '\n';
+      ++i;
+    } else {
+      text += script[i];
+    }
+  }
+  std::string tree;
+  {
+    std::istringstream lines(text);
+    while (std::getline(lines, line))
+      if (line.rfind("tree ", 0) == 0) tree = line.substr(5);
+  }
+  ASSERT_FALSE(tree.empty()) << text;
+
+  const std::string dir = freshDir("host_readme");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/play.txt") << text;
+  HostRun r = runHost("--script play.txt --save " + dir + "/save", "cd " + dir + " && ");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dir + "/" + tree);
+  std::ostringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find("\n  Playarea "), std::string::npos) << dump.str().substr(0, 400);
 }
 
 TEST(HostBinary, WithoutADisplayItSaysHowToRunHeadless) {

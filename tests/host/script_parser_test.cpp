@@ -139,5 +139,36 @@ TEST(ScriptParser, AScriptStopsAtItsFirstBadLineWithItsNumber) {
   EXPECT_EQ(error.message, "wait: SECONDS 'x' is not a number");
 }
 
+TEST(ScriptParser, AByteOrderMarkAtTheTopIsSkipped) {
+  std::vector<Command> commands;
+  ScriptError error;
+  ASSERT_TRUE(parseScript("\xEF\xBB\xBFwait 1\nquit\n", commands, error)) << error.message;
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].op, Op::Wait);
+  EXPECT_EQ(commands[0].line, 1);
+  // Only at the top: anywhere else it is part of the line.
+  EXPECT_FALSE(parseScript("wait 1\n\xEF\xBB\xBFquit\n", commands, error));
+  EXPECT_EQ(error.line, 2);
+}
+
+TEST(ScriptParser, PrintableTextEscapesControlsAndBytesThatAreNotUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain \"text\" \\ kept", "plain \"text\" \\ kept"},
+      {"tab\tnewline\nbell\a", "tab\\x09newline\\x0abell\\x07"},
+      {"\x1b[2Jclear", "\\x1b[2Jclear"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xA9"},  // é € 🍩
+      {"c1 \xC2\x9B" "31m", "c1 \\u009b31m"},  // the one-byte terminal escape, as UTF-8
+      {"nbsp \xC2\xA0", "nbsp \xC2\xA0"},
+      {"lone \x80 and \xFF", "lone \\x80 and \\xff"},
+      {"cut \xE2\x82", "cut \\xe2\\x82"},
+      {"overlong \xC0\xAF", "overlong \\xc0\\xaf"},
+      {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"beyond \xF4\x90\x80\x80", "beyond \\xf4\\x90\\x80\\x80"},
+      {std::string("nul \0 byte", 10), "nul \\x00 byte"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << shown;
+}
+
 }  // namespace
 }  // namespace host

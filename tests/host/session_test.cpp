@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,43 @@ TEST(HostProgram, ABadScriptLineStopsBeforeTheLaunchWithItsLineNumber) {
   EXPECT_EQ(runProgram({"--script", path}, out, err), kExitBadScript);
   EXPECT_EQ(err.str(), path + ":3: unknown command 'fly'\n");
   EXPECT_EQ(runProgram({"--script", path + ".missing"}, out, err), kExitBadScript);
+}
+
+TEST(HostProgram, ABadLineIsEchoedWithItsControlCharactersEscaped) {
+  const std::string path = ::testing::TempDir() + "escaped_script.txt";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFwait 1\nfly\x1b[2J now\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(runProgram({"--script", path}, out, err), kExitBadScript);
+  EXPECT_EQ(err.str(), path + ":2: unknown command 'fly\\x1b[2J'\n");
+}
+
+TEST(HostProgram, AScriptAssetFolderOrSettingsFileThatCannotBeReadStopsTheStart) {
+  const std::string dir = ::testing::TempDir() + "host_unreadable";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/file.txt") << "wait 1\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--script", dir}, "munchmill: cannot read the script " + dir + ": Is a directory\n"},
+      {{"--script", dir + "/none.txt"}, "munchmill: cannot read the script " + dir + "/none.txt: No such file or directory\n"},
+      {{"--script", dir + "/file.txt", "--assets", dir + "/none"},
+       "munchmill: cannot read the asset folder " + dir + "/none: No such file or directory\n"},
+      {{"--script", dir + "/file.txt", "--assets", dir + "/file.txt"},
+       "munchmill: cannot read the asset folder " + dir + "/file.txt: Not a directory\n"},
+      {{"--seconds", "1", "--config", dir + "/none.conf"},
+       "munchmill: cannot read the settings file " + dir + "/none.conf: No such file or directory\n"},
+      {{"--seconds", "1", "--config", dir}, "munchmill: cannot read the settings file " + dir + ": Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runProgram(c.args, out, err), kExitBadScript) << c.message;
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_EQ(out.str(), "");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(HostProgram, OptionsAreCheckedAndHelpShowsExamples) {
