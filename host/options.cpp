@@ -96,7 +96,8 @@ Script commands (one a line, # comments, "..." quotes):
   shot FILE.png  tree FILE  save FILE  expect KEY VALUE  quit
 Coordinates are design units (640 x 1136, origin bottom-left). The virtual wall clock starts at
 the system's time and moves with the frames; `clock` sets it, and clock lines at the top of a
-script take effect before the game launches (so a replay is exact).
+script take effect before the game launches (so a replay is exact). `save` writes JSON with
+NaN, Infinity and -Infinity as bare words and bytes that are not UTF-8 as \udcXX.
 
 Exit status: 0 done, 1 an expectation failed (expect, tap-text), 2 a bad command line or script
 line, a script, asset folder or settings file that cannot be read, or a file that cannot be

@@ -252,9 +252,6 @@ bool parseScript(const std::string& text, std::vector<Command>& out, ScriptError
   return true;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
 size_t utf8Length(const std::string& s, size_t i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
   size_t n;
@@ -275,8 +272,6 @@ size_t utf8Length(const std::string& s, size_t i) {
   if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
   return n;
 }
-
-}  // namespace
 
 std::string printable(const std::string& text) {
   static const char* const kHex = "0123456789abcdef";

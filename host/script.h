@@ -52,6 +52,10 @@ bool parseScript(const std::string& text, std::vector<Command>& out, ScriptError
 // The words of a line as the parser splits them (quotes removed); false for an unclosed quote.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
 
+// The length of the well-formed UTF-8 sequence at s[i] (overlong forms, surrogates and code points
+// past U+10FFFF are not), 0 when there is none.
+size_t utf8Length(const std::string& s, size_t i);
+
 // Text from a script or the store made safe for a terminal: control characters and bytes that are
 // not UTF-8 become \xHH (C1 controls \u0080 to \u009f), the rest is kept as it is.
 std::string printable(const std::string& text);

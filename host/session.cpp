@@ -8,8 +8,6 @@
 #include <sstream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/events.h"
@@ -17,6 +15,7 @@
 #include "engine/node.h"
 #include "engine/scene_dump.h"
 #include "engine/settings.h"
+#include "host/stored_values.h"
 #include "javapart/java_part.h"
 
 namespace host {
@@ -164,46 +163,14 @@ std::vector<std::string> Session::visibleLabelTexts() {
   return texts;
 }
 
-std::string Session::settingsJson() {
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  auto entries = stage::Settings::getInstance()->entries();
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
-  for (const auto& e : entries) {
-    if (e.type == "bool") doc[e.key] = e.value == "true";
-    else if (e.type == "int") doc[e.key] = std::stoll(e.value);
-    else if (e.type == "float" || e.type == "double") doc[e.key] = std::stod(e.value);
-    else doc[e.key] = e.value;
-  }
-  return doc.dump(2) + "\n";
-}
+std::string Session::settingsJson() { return host::settingsJson(stage::Settings::getInstance()->entries()); }
 
 bool Session::storedValueIs(const std::string& key, const std::string& value, std::string& message) {
-  auto entries = stage::Settings::getInstance()->entries();
+  const auto entries = stage::Settings::getInstance()->entries();
   const stage::Settings::Entry* found = nullptr;
   for (const auto& e : entries)
     if (e.key == key) found = &e;
-  char* end = nullptr;
-  double expected = std::strtod(value.c_str(), &end);
-  const bool numeric = !value.empty() && end == value.c_str() + value.size();
-  if (!found) {
-    // A missing key reads as false, 0 or "".
-    if (value.empty() || value == "false" || (numeric && expected == 0)) return true;
-    message = key + " is not stored (reads as 0), expected " + value;
-    return false;
-  }
-  bool same = false;
-  if (found->type == "bool") {
-    bool stored = found->value == "true";
-    same = (value == "true" || value == "1") ? stored : (value == "false" || value == "0") ? !stored : false;
-  } else if (found->type == "string") {
-    same = found->value == value;
-  } else if (numeric) {
-    double stored = std::stod(found->value);
-    double tolerance = found->type == "float" ? 1e-6 : 1e-9;
-    same = std::fabs(stored - expected) <= tolerance * std::max(1.0, std::fabs(expected));
-  }
-  if (!same) message = key + " is " + found->type + " " + found->value + ", expected " + value;
-  return same;
+  return host::storedValueIs(found, key, value, message);
 }
 
 int Session::execute(const Command& c, std::string& message, bool& quit) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/director.h"
@@ -119,6 +121,42 @@ TEST_F(HostSessionTest, ExpectComparesTheStoredValueByItsType) {
   for (const Case& c : failing) {
     EXPECT_EQ(run(c.line), kExitExpectFailed) << c.line;
     EXPECT_EQ(err_.str(), c.message);
+  }
+}
+
+TEST_F(HostSessionTest, SaveAndExpectTakeEveryValueAStoreCanHold) {
+  stage::Settings* s = stage::Settings::getInstance();
+  const double inf = std::numeric_limits<double>::infinity();
+  s->setDoubleForKey("Tiny", std::numeric_limits<double>::denorm_min());
+  s->setDoubleForKey("Nan", std::nan(""));
+  s->setDoubleForKey("Up", inf);
+  s->setDoubleForKey("Down", -inf);
+  s->setDoubleForKey("Whole", 300);
+  s->setFloatForKey("Third", 0.3f);
+  s->setFloatForKey("TinyFloat", std::numeric_limits<float>::denorm_min());
+  s->setStringForKey("Bytes\xFF", "a\x80" "b\xC3\xA9\x01\n");
+  const std::string path = ::testing::TempDir() + "every_value.json";
+  ASSERT_EQ(run("save " + path + "\nexpect Tiny 4.9406564584124654e-324\nexpect Tiny 5e-324\nexpect Nan NaN\n"
+                "expect Up Infinity\nexpect Down -Infinity\nexpect TinyFloat 1e-45\nexpect Third 0.3\n"
+                "expect Whole 300\n"),
+            kExitOk)
+      << err_.str();
+  // Each number reads back to its value; each byte that is not UTF-8 is a lone surrogate escape.
+  EXPECT_EQ(readFile(path),
+            "{\n  \"Bytes\\udcff\": \"a\\udc80b\xC3\xA9\\u0001\\n\",\n  \"Down\": -Infinity,\n  \"Nan\": NaN,\n"
+            "  \"Third\": 0.3,\n  \"Tiny\": 5e-324,\n  \"TinyFloat\": 1e-45,\n  \"Up\": Infinity,\n"
+            "  \"Whole\": 300.0\n}\n");
+
+  const std::pair<std::string, std::string> failing[] = {
+      {"expect Nan 0", "test.txt:1: expect: Nan is double NaN, expected 0\n"},
+      {"expect Up -Infinity", "test.txt:1: expect: Up is double Infinity, expected -Infinity\n"},
+      {"expect Up 1e308", "test.txt:1: expect: Up is double Infinity, expected 1e308\n"},
+      {"expect Tiny 1", "test.txt:1: expect: Tiny is double 5e-324, expected 1\n"},
+      {"expect Bytes\xFF x", "test.txt:1: expect: Bytes\\xff is string a\\x80b\xC3\xA9\\x01\\x0a, expected x\n"},
+  };
+  for (const auto& [line, message] : failing) {
+    EXPECT_EQ(run(line), kExitExpectFailed) << line;
+    EXPECT_EQ(err_.str(), message);
   }
 }
 
