@@ -54,23 +54,23 @@ std::string jsonString(const std::string& s) {
 }
 
 template <typename T>
-std::string shortest(T v) {
+std::string shortest(T v, bool wholeWithFraction) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   std::string text(buf, r.ptr);
   // A whole number keeps a fraction, so that it reads as the floating-point value it is.
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  if (wholeWithFraction && text.find_first_of(".e") == std::string::npos) text += ".0";
   return text;
 }
 
 }  // namespace
 
-std::string numberText(const std::string& type, const std::string& storedText) {
+std::string numberText(const std::string& type, const std::string& storedText, bool wholeWithFraction) {
   // strtod/strtof read what the store prints (subnormals, "nan", "inf") without throwing.
-  if (type == "float") return shortest(std::strtof(storedText.c_str(), nullptr));
-  return shortest(std::strtod(storedText.c_str(), nullptr));
+  if (type == "float") return shortest(std::strtof(storedText.c_str(), nullptr), wholeWithFraction);
+  return shortest(std::strtod(storedText.c_str(), nullptr), wholeWithFraction);
 }
 
 std::string settingsJson(std::vector<stage::Settings::Entry> entries) {
@@ -82,7 +82,7 @@ std::string settingsJson(std::vector<stage::Settings::Entry> entries) {
     out += i == 0 ? "\n  " : ",\n  ";
     out += jsonString(e.key) + ": ";
     if (e.type == "bool" || e.type == "int") out += e.value;
-    else if (e.type == "float" || e.type == "double") out += numberText(e.type, e.value);
+    else if (e.type == "float" || e.type == "double") out += numberText(e.type, e.value, true);
     else out += jsonString(e.value);
   }
   return out + "\n}\n";
@@ -108,7 +108,7 @@ bool storedValueIs(const stage::Settings::Entry* found, const std::string& key, 
     same = found->value == value;
   } else {
     const double stored = std::strtod(found->value.c_str(), nullptr);
-    if (found->type != "int") shown = numberText(found->type, found->value);
+    if (found->type != "int") shown = numberText(found->type, found->value, false);
     if (!numeric) {
       same = false;
     } else if (std::isnan(stored) || std::isnan(expected)) {

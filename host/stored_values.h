@@ -18,8 +18,9 @@ namespace host {
 
 std::string settingsJson(std::vector<stage::Settings::Entry> entries);
 
-// A stored number in the JSON's form ("0.3", "300.0", "NaN"); type is "float" or "double".
-std::string numberText(const std::string& type, const std::string& storedText);
+// A stored number in its shortest exact form ("0.3", "NaN"; a whole one "300.0" in the JSON,
+// "300" in messages); type is "float" or "double".
+std::string numberText(const std::string& type, const std::string& storedText, bool wholeWithFraction);
 
 // Whether the entry of key (null: not stored) reads as VALUE; message says what is stored when it
 // does not. Numbers compare within a relative 1e-9 (float 1e-6); NaN matches NaN.
