@@ -123,6 +123,7 @@ void Director::tick(float dt) {
     return;
   }
   ticking_ = true;
+  detail::addTickedSeconds(dt);
   drainPosted();
   applySceneChange();
   if (!paused_) {

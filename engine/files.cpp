@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/frame_clock.h"
 #include "engine/seams.h"
 
 namespace stage {
@@ -35,12 +36,14 @@ void FileUtils::setAssetRoot(const std::string& dir) {
   std::lock_guard<std::mutex> lock(mutex_);
   root_ = dir;
   found_.clear();
+  missed_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   std::lock_guard<std::mutex> lock(mutex_);
   paths_ = paths;
   found_.clear();
+  missed_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -48,27 +51,48 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
   if (front) paths_.insert(paths_.begin(), path);
   else paths_.push_back(path);
   found_.clear();
+  missed_.clear();
 }
 
 void FileUtils::purgeCachedEntries() {
   std::lock_guard<std::mutex> lock(mutex_);
   found_.clear();
+  missed_.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
   if (name.empty()) return "";
-  if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+  const double now = detail::tickedSeconds();
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = found_.find(name);
-  if (it != found_.end()) return it->second;
-  // Misses are not remembered: files may appear later (pictures the app downloads).
+  if (!isAbsolute(name)) {
+    auto it = found_.find(name);
+    if (it != found_.end()) return it->second;
+  }
+  auto miss = missed_.find(name);
+  if (miss != missed_.end()) {
+    if (now - miss->second < kMissSeconds && now >= miss->second) return "";
+    missed_.erase(miss);
+  }
+  std::string path = search(name);
+  if (path.empty()) {
+    // Names that are polled come back often; a flood of one-off names must not grow this.
+    if (missed_.size() >= 4096) missed_.clear();
+    missed_[name] = now;
+  } else if (!isAbsolute(name)) {
+    found_[name] = path;
+  }
+  return path;
+}
+
+std::string FileUtils::search(const std::string& name) const {
+  if (isAbsolute(name)) return isRegularFile(name) ? name : "";
   for (const std::string& p : paths_) {
     std::string dir = isAbsolute(p) ? p : join(root_, p);
     std::string candidate = join(dir, name);
-    if (isRegularFile(candidate)) return found_[name] = candidate;
+    if (isRegularFile(candidate)) return candidate;
   }
   std::string candidate = join(root_, name);
-  if (isRegularFile(candidate)) return found_[name] = candidate;
+  if (isRegularFile(candidate)) return candidate;
   return "";
 }
 

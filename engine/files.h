@@ -26,7 +26,10 @@ class FileUtils {
   void addSearchPath(const std::string& path, bool front = false);
   const std::vector<std::string>& getSearchPaths() const { return paths_; }
 
-  // The full path of an existing file, or "" when none is found.
+  // The full path of an existing file, or "" when none is found. A miss is remembered for up to
+  // kMissSeconds of ticked frame time, so polling for a file that is not there stays cheap and a
+  // file that appears later is still found within that time.
+  static constexpr double kMissSeconds = 1.0;
   std::string fullPathForFilename(const std::string& name) const;
   bool isFileExist(const std::string& name) const;
   // The whole file; "" (and false from the overloads) when it cannot be read.
@@ -39,15 +42,18 @@ class FileUtils {
   // The same for a file whose root is an array.
   ValueVector getValueVectorFromFile(const std::string& name) const;
 
-  // Forgets remembered lookups (after files were added or removed under the search paths).
+  // Forgets remembered lookups, hits and misses (after files were added or removed under the
+  // search paths).
   void purgeCachedEntries();
 
  private:
   FileUtils();
+  std::string search(const std::string& name) const;  // with mutex_ held
   std::string root_;
   std::vector<std::string> paths_;
   mutable std::mutex mutex_;
   mutable std::unordered_map<std::string, std::string> found_;
+  mutable std::unordered_map<std::string, double> missed_;  // name -> ticked seconds at the miss
 };
 
 }  // namespace stage

@@ -15,6 +15,17 @@ uint64_t& advanceFrame() {
   static uint64_t frame = 0;
   return frame;
 }
+
+namespace {
+std::atomic<double> gTicked{0};
+}
+
+double tickedSeconds() { return gTicked.load(std::memory_order_relaxed); }
+
+void addTickedSeconds(double dt) {
+  // Only the engine thread adds; a load and a store are enough.
+  if (dt > 0 && dt < 1e9) gTicked.store(gTicked.load(std::memory_order_relaxed) + dt, std::memory_order_relaxed);
+}
 }  // namespace detail
 
 using detail::advanceFrame;

@@ -288,7 +288,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   // --- the window ---
-  size_t answersShown = 0;
+  uint64_t answersShown = 0;
   std::string lastEvent = "started";
   int shots = 0;
   auto title = [&] {
@@ -355,8 +355,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   session.beforeFrame = [&] { window->pump(events); };
   session.afterFrame = [&] {
     window->present(session.renderer());
-    std::vector<std::string> answers = java.nativeLog();
-    for (; answersShown < answers.size(); ++answersShown) event("java answer: " + answers[answersShown]);
+    for (const std::string& answer : java.nativeLogSince(answersShown)) event("java answer: " + answer);
   };
   session.setRealtime(true);
   title();

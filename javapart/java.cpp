@@ -157,6 +157,7 @@ void JavaRegistry::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   methods_.clear();
   calls_.clear();
+  counts_.clear();
 }
 
 const JavaRegistry::Method* JavaRegistry::findLocked(const std::string& cls,
@@ -234,7 +235,9 @@ void JavaRegistry::record(JCall call) {
     // Keep the record in call order even when a method's own calls finished first.
     auto pos = calls_.end();
     while (pos != calls_.begin() && (pos - 1)->seq > call.seq) --pos;
-    pos = calls_.insert(pos, call);
+    calls_.insert(pos, call);
+    if (calls_.size() > kRecordWindow) calls_.pop_front();
+    if (call.outcome == JCall::Outcome::Called) ++counts_[{call.cls, call.name}];
     sink = sink_;
   }
   if (sink) sink(call);
@@ -242,7 +245,7 @@ void JavaRegistry::record(JCall call) {
 
 std::vector<JCall> JavaRegistry::calls() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return calls_;
+  return std::vector<JCall>(calls_.begin(), calls_.end());
 }
 
 std::vector<JCall> JavaRegistry::callsOf(const std::string& cls, const std::string& name) const {
@@ -254,12 +257,15 @@ std::vector<JCall> JavaRegistry::callsOf(const std::string& cls, const std::stri
 }
 
 size_t JavaRegistry::countOf(const std::string& cls, const std::string& name) const {
-  return callsOf(cls, name).size();
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = counts_.find({cls, name});
+  return it == counts_.end() ? 0 : it->second;
 }
 
 void JavaRegistry::clearCalls() {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
+  counts_.clear();
 }
 
 void JavaRegistry::setSink(std::function<void(const JCall&)> sink) {

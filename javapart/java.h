@@ -2,13 +2,15 @@
 // The app's Java side as the library sees it: static Java methods looked up by class, name and
 // JNI signature. The host or a test installs each method as a callable; a method that is not
 // installed is absent, and its caller then does nothing. Every call and every failed look-up is
-// recorded. Thread-safe: methods run on the calling thread, outside the registry's lock.
+// recorded: the last kRecordWindow entries in full, and a count per method of all of them. Thread-safe: methods run on the calling thread, outside the registry's lock.
 //
 // Signatures use the JNI letters Z (boolean), I (int), J (long), F (float), D (double), V (void)
 // and Ljava/lang/String; (string), e.g. "(Ljava/lang/String;I)V". A call whose arguments do not
 // match its signature is refused and logged as an error (on a device it would crash).
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -105,9 +107,13 @@ class JavaRegistry {
                                    const std::string& sig, const JArgs& args = {});
 
   // --- record ---------------------------------------------------------------------------------
+  // A long run makes calls without end; only the latest are kept whole.
+  static constexpr size_t kRecordWindow = 10000;
+  // The last kRecordWindow entries, in call order.
   std::vector<JCall> calls() const;
-  // Calls of one method that reached it, in order.
+  // Calls of one method that reached it, in order (from the same window).
   std::vector<JCall> callsOf(const std::string& cls, const std::string& name) const;
+  // Calls of one method that reached it since the record was last cleared, window or not.
   size_t countOf(const std::string& cls, const std::string& name) const;
   void clearCalls();
   // Also hands every record entry to sink as it is made (called outside the lock).
@@ -125,7 +131,8 @@ class JavaRegistry {
 
   mutable std::mutex mutex_;
   std::vector<Method> methods_;
-  std::vector<JCall> calls_;
+  std::deque<JCall> calls_;
+  std::map<std::pair<std::string, std::string>, size_t> counts_;  // (class, name) -> calls made
   uint64_t seq_ = 0;
   std::function<void(const JCall&)> sink_;
 };

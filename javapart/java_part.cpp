@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/seams.h"
 
@@ -11,6 +12,11 @@ namespace javapart {
 namespace {
 constexpr const char* kVoid = "()V";
 constexpr const char* kString = "(Ljava/lang/String;)V";
+
+// tasks_ is a heap whose front is the earliest task (first queued among equals).
+bool later(const JavaPart::TaskOrder& a, const JavaPart::TaskOrder& b) {
+  return a.due > b.due || (a.due == b.due && a.seq > b.seq);
+}
 }  // namespace
 
 CrossPromotion JavaPartConfig::defaultCrossPromotion() {
@@ -24,7 +30,10 @@ CrossPromotion JavaPartConfig::defaultCrossPromotion() {
 }
 
 JavaPart::JavaPart(NativeTable natives, Threading threading, JavaPartConfig config)
-    : natives_(natives), threading_(threading), config_(std::move(config)) {
+    : natives_(natives),
+      threading_(threading),
+      config_(std::move(config)),
+      nextDue_(std::numeric_limits<double>::infinity()) {
   if (threading_ == Threading::Worker) worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -34,6 +43,7 @@ JavaPart::~JavaPart() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
     tasks_.clear();
+    nextDue_ = std::numeric_limits<double>::infinity();
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
@@ -56,7 +66,16 @@ JavaPart::State JavaPart::state() const {
 
 std::vector<std::string> JavaPart::nativeLog() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return log_;
+  return std::vector<std::string>(log_.begin(), log_.end());
+}
+
+std::vector<std::string> JavaPart::nativeLogSince(uint64_t& seen) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint64_t first = logged_ - log_.size();  // the number of the window's first line
+  const uint64_t from = std::max(seen, first);
+  seen = logged_;
+  if (from >= logged_) return {};
+  return std::vector<std::string>(log_.begin() + static_cast<long>(from - first), log_.end());
 }
 
 std::thread::id JavaPart::workerThreadId() const { return worker_.get_id(); }
@@ -70,12 +89,16 @@ double JavaPart::now() const {
 
 void JavaPart::advance(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) return;
+  bool due;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     now_ += seconds;
+    due = anyDue();
   }
-  wake_.notify_all();
+  if (due) wake_.notify_all();
 }
+
+bool JavaPart::anyDue() const { return nextDue_ <= now_; }
 
 size_t JavaPart::pendingCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -89,24 +112,24 @@ void JavaPart::post(double delay, const std::string& what,
 
 void JavaPart::schedule(double delay, std::string what, std::function<void(const NativeTable&)> fn) {
   if (!std::isfinite(delay) || delay < 0) delay = 0;
+  bool due;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_) return;
-    tasks_.push_back(Task{now_ + delay, ++seq_, std::move(what), std::move(fn)});
+    tasks_.push_back(Task{{now_ + delay, ++seq_}, std::move(what), std::move(fn)});
+    std::push_heap(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) { return later(a, b); });
+    nextDue_ = tasks_.front().due;
+    due = anyDue();
   }
-  wake_.notify_all();
+  if (due) wake_.notify_all();
 }
 
 bool JavaPart::takeDue(Task* out) {
-  auto best = tasks_.end();
-  for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
-    if (it->due > now_) continue;
-    if (best == tasks_.end() || it->due < best->due || (it->due == best->due && it->seq < best->seq))
-      best = it;
-  }
-  if (best == tasks_.end()) return false;
-  *out = std::move(*best);
-  tasks_.erase(best);
+  if (!anyDue()) return false;
+  std::pop_heap(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) { return later(a, b); });
+  *out = std::move(tasks_.back());
+  tasks_.pop_back();
+  nextDue_ = tasks_.empty() ? std::numeric_limits<double>::infinity() : tasks_.front().due;
   return true;
 }
 
@@ -116,6 +139,8 @@ void JavaPart::runTask(Task& task) {
     std::snprintf(when, sizeof when, "%.3f ", task.due);
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(when + task.what);
+    ++logged_;
+    if (log_.size() > kLogWindow) log_.pop_front();
   }
   if (task.fn) task.fn(natives_);
 }
@@ -152,13 +177,7 @@ void JavaPart::waitIdle() {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [&] {
-    if (stop_) return true;
-    if (running_ > 0) return false;
-    for (const auto& t : tasks_)
-      if (t.due <= now_) return false;
-    return true;
-  });
+  idle_.wait(lock, [&] { return stop_ || (running_ == 0 && !anyDue()); });
 }
 
 // --- life cycle ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // Answers due at the same time run in the order they were queued.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,19 +118,27 @@ class JavaPart {
     bool signedIn = false;
   };
   State state() const;
-  // "5.000 getReward()" per native call made, in order.
+  // "5.000 getReward()" per native call made, in order: the last kLogWindow of them.
+  static constexpr size_t kLogWindow = 10000;
   std::vector<std::string> nativeLog() const;
+  // The lines logged after the first `seen` ones (those that left the window are skipped);
+  // seen becomes the number logged so far.
+  std::vector<std::string> nativeLogSince(uint64_t& seen) const;
   std::thread::id workerThreadId() const;
 
- private:
-  struct Task {
+  struct TaskOrder {
     double due;
     uint64_t seq;
+  };
+
+ private:
+  struct Task : TaskOrder {
     std::string what;
     std::function<void(const NativeTable&)> fn;
   };
   void schedule(double delay, std::string what, std::function<void(const NativeTable&)> fn);
   bool takeDue(Task* out);  // with mutex_ held
+  bool anyDue() const;      // with mutex_ held
   void runTask(Task& task);
   void workerLoop();
   void installMethod(const char* cls, const char* name, const char* sig, JMethod fn);
@@ -143,10 +152,14 @@ class JavaPart {
   State state_;
   double now_ = 0;
   uint64_t seq_ = 0;
-  std::vector<Task> tasks_;
+  std::vector<Task> tasks_;  // a heap, the earliest in front
+  // The earliest due time of tasks_ (infinity when none): most clock moves reach no task and
+  // need not wake the worker.
+  double nextDue_;
   int running_ = 0;
   bool stop_ = false;
-  std::vector<std::string> log_;
+  std::deque<std::string> log_;
+  uint64_t logged_ = 0;  // lines ever logged
   std::thread worker_;
   JavaRegistry* registry_ = nullptr;
   struct Key {

@@ -141,6 +141,26 @@ TEST(JavaRegistryTest, CallsFromManyThreadsAreAllRecorded) {
   for (size_t i = 1; i < calls.size(); ++i) EXPECT_LT(calls[i - 1].seq, calls[i].seq);
 }
 
+// A long run records calls without end: the record keeps the latest whole and counts them all.
+TEST(JavaRegistryTest, TheRecordKeepsTheLatestCallsAndCountsEveryOne) {
+  JavaRegistry reg;
+  reg.install(kAnalyticsClass, "sendScreen", "(Ljava/lang/String;)V", [](const JArgs&) { return JValue(); });
+  const size_t extra = 5;
+  for (size_t i = 0; i < JavaRegistry::kRecordWindow + extra; ++i)
+    reg.callStatic(kAnalyticsClass, "sendScreen", "(Ljava/lang/String;)V", {JValue("s" + std::to_string(i))});
+  reg.callStatic(kAnalyticsClass, "sendEvent", "()V");  // missing: recorded, not counted
+  auto calls = reg.calls();
+  ASSERT_EQ(calls.size(), JavaRegistry::kRecordWindow);
+  EXPECT_EQ(calls.front().args.at(0).asString(), "s" + std::to_string(extra + 1));
+  EXPECT_EQ(calls.back().outcome, JCall::Outcome::Missing);
+  EXPECT_EQ(reg.countOf(kAnalyticsClass, "sendScreen"), JavaRegistry::kRecordWindow + extra);
+  EXPECT_EQ(reg.callsOf(kAnalyticsClass, "sendScreen").size(), JavaRegistry::kRecordWindow - 1);
+  EXPECT_EQ(reg.countOf(kAnalyticsClass, "sendEvent"), 0u);
+  reg.clearCalls();
+  EXPECT_EQ(reg.countOf(kAnalyticsClass, "sendScreen"), 0u);
+  EXPECT_TRUE(reg.calls().empty());
+}
+
 // ------------------------------------------------------------------------------------------------
 // The default Java part, over doubles of the natives
 
@@ -363,6 +383,42 @@ TEST_F(JavaPartTest, TheWorkerCallsTheNativesFromItsOwnThreadWhenTheClockSaysSo)
   EXPECT_EQ(gCalls[0].text, "getReward");
   EXPECT_NE(gCalls[0].thread, std::this_thread::get_id());
   EXPECT_EQ(gCalls[0].thread, java.workerThreadId());
+}
+
+// The worker sleeps until the clock reaches its earliest answer: answers queued for now run at
+// once, later ones when a clock move passes them, several in one move in their order.
+TEST_F(JavaPartTest, TheWorkerRunsEachAnswerWhenTheClockPassesIt) {
+  JavaPart java(doubles(), Threading::Worker, quiet());
+  java.install(reg_);
+  java.post(3, "late", [](const NativeTable&) { note("late"); });
+  java.post(1, "early", [](const NativeTable&) { note("early"); });
+  java.activityPaused();
+  java.waitIdle();
+  EXPECT_EQ(callTexts(), std::vector<std::string>{"PauseView"});
+  for (int i = 0; i < 59; ++i) java.advance(1.0 / 60);
+  java.waitIdle();
+  EXPECT_EQ(callTexts().size(), 1u);
+  java.advance(5);
+  java.waitIdle();
+  EXPECT_EQ(callTexts(), (std::vector<std::string>{"PauseView", "early", "late"}));
+  EXPECT_EQ(java.pendingCount(), 0u);
+}
+
+TEST_F(JavaPartTest, TheAnswerLogKeepsTheLatestLinesAndHandsOutTheNewOnes) {
+  JavaPart java(doubles(), Threading::Manual, quiet());
+  const size_t extra = 3;
+  for (size_t i = 0; i < JavaPart::kLogWindow + extra; ++i) java.post(0, "a" + std::to_string(i), nullptr);
+  java.runDue();
+  auto log = java.nativeLog();
+  ASSERT_EQ(log.size(), JavaPart::kLogWindow);
+  EXPECT_EQ(log.front(), "0.000 a" + std::to_string(extra));
+  uint64_t seen = 1;  // a reader that fell behind the window gets what is left
+  EXPECT_EQ(java.nativeLogSince(seen).size(), JavaPart::kLogWindow);
+  EXPECT_EQ(seen, JavaPart::kLogWindow + extra);
+  EXPECT_TRUE(java.nativeLogSince(seen).empty());
+  java.post(0, "b", nullptr);
+  java.runDue();
+  EXPECT_EQ(java.nativeLogSince(seen), std::vector<std::string>{"0.000 b"});
 }
 
 // The Java thread calls a native while the engine ticks; the native hands its work to the engine

@@ -69,10 +69,31 @@ TEST_F(Files, FullPathsAndAbsoluteNames) {
   EXPECT_EQ(out, "");
 }
 
-TEST_F(Files, FilesThatAppearLaterAreFoundAndRemovedOnesForgottenOnPurge) {
+TEST_F(Files, FilesThatAppearLaterAreFoundWithinASecondAndRemovedOnesForgottenOnPurge) {
+  // A miss is remembered for under a second of ticked frames, relative and absolute names alike.
+  const std::string absolute = scratch_ + "/other/late.txt";
   EXPECT_FALSE(files()->isFileExist("late.txt"));
+  EXPECT_FALSE(files()->isFileExist(absolute));
   writeFile("root/late.txt", "late");
+  writeFile("other/late.txt", "late");
+  tickFrames(framesFor(0.9));
+  EXPECT_FALSE(files()->isFileExist("late.txt"));
+  EXPECT_FALSE(files()->isFileExist(absolute));
+  tickFrames(framesFor(0.1) + 1);
   EXPECT_TRUE(files()->isFileExist("late.txt"));
+  EXPECT_TRUE(files()->isFileExist(absolute));
+  // Paused frames count too: a file the Java part downloads while the game is paused is found.
+  EXPECT_FALSE(files()->isFileExist("later.txt"));
+  writeFile("root/later.txt", "later");
+  director()->pause();
+  tickFrames(framesFor(1) + 1);
+  director()->resume();
+  EXPECT_TRUE(files()->isFileExist("later.txt"));
+  // A purge forgets a miss at once.
+  EXPECT_FALSE(files()->isFileExist("latest.txt"));
+  writeFile("root/latest.txt", "latest");
+  files()->purgeCachedEntries();
+  EXPECT_TRUE(files()->isFileExist("latest.txt"));
   files()->setSearchPath("hd");
   writeFile("root/hd/b.txt", "hd b");
   EXPECT_EQ(files()->getStringFromFile("b.txt"), "hd b");
