@@ -41,6 +41,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.seconds = v;
+    } else if (a == "--ready-fd") {
+      std::string n;
+      if (!value(n)) return false;
+      char* end = nullptr;
+      long v = std::strtol(n.c_str(), &end, 10);
+      if (end != n.c_str() + n.size() || v < 0 || v > 65535) {
+        error = "--ready-fd needs a file descriptor number, got '" + n + "'";
+        return false;
+      }
+      out.readyFd = static_cast<int>(v);
     } else if (a == "--log") {
       std::string level;
       if (!value(level)) return false;
@@ -88,6 +98,8 @@ Options:
   --assets DIR    the game's asset folder (default: the source tree's assets/)
   --config FILE   the installation settings file (key = value lines; default: none)
   --log LEVEL     debug, info, warn or error (default info)
+  --ready-fd N    write "first frame" and a newline to the open file descriptor N once the
+                  first frame has run (the launch's end, for timing it), then close it
   --help          this text
 
 Script commands (one a line, # comments, "..." quotes):

@@ -17,6 +17,7 @@ struct Options {
   std::string assets;      // --assets DIR ("" the build's asset folder)
   std::string config;      // --config FILE ("" none: every installation setting empty)
   stage::LogLevel logLevel = stage::LogLevel::Info;
+  int readyFd = -1;        // --ready-fd N: a line goes to descriptor N after the first frame
 };
 
 // False with a message for a bad command line.

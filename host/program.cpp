@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "app/entry.h"
 #include "engine/director.h"
 #include "engine/events.h"
@@ -248,6 +250,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   // A person playing in the window lives on the system clock; scripts and timed runs on the virtual one.
   auto clock = std::make_shared<HostClock>(!(windowed && script.empty()));
   Session session(&java, clock);
+  if (opts.readyFd >= 0) {
+    session.afterFirstFrame = [fd = opts.readyFd] {
+      static const char line[] = "first frame\n";
+      ssize_t ignored = ::write(fd, line, sizeof line - 1);
+      (void)ignored;  // a reader that went away is no concern of the game's
+      ::close(fd);
+    };
+  }
 
   // A script's leading clock lines set the time the launch itself sees (first-install stamps, the
   // day's flags), so a replay starts from the same moment.

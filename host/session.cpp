@@ -85,6 +85,11 @@ void Session::frame() {
   }
   if (beforeFrame) beforeFrame();
   director->tick();
+  if (afterFirstFrame) {
+    auto once = std::move(afterFirstFrame);
+    afterFirstFrame = nullptr;
+    once();
+  }
   if (afterFrame) afterFrame();
   pace();
 }

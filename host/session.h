@@ -73,6 +73,8 @@ class Session {
   void setInput(Input* input) { input_ = input ? input : &direct_; }
   // Called around every frame (the window pumps its events before and presents after).
   std::function<void()> beforeFrame, afterFrame;
+  // Called once, after the first frame's tick.
+  std::function<void()> afterFirstFrame;
   // Sleep so frames run at the frame interval of wall time.
   void setRealtime(bool r) { realtime_ = r; }
   // Screenshot size in pixels; 0 x 0: the window size in design units.

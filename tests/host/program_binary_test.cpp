@@ -155,3 +155,28 @@ TEST(HostBinary, WithoutADisplayItSaysHowToRunHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+// A headless run never loads the window library (the dynamic loader names every library it
+// loads), and --ready-fd hands a launch timer its line once the first frame has run.
+TEST(HostBinary, AHeadlessRunSignalsItsFirstFrameAndNeverLoadsTheWindowLibrary) {
+  const std::string dir = freshDir("host_ready");
+  std::filesystem::create_directories(dir);
+  const std::string script = dir + "/one.txt", ready = dir + "/ready.txt";
+  std::ofstream(script) << "wait 0.1\n";
+  HostRun r = runHost("--script " + script + " --save " + dir + "/save --ready-fd 3 3>" + ready, "env LD_DEBUG=libs ");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("libpng"), std::string::npos) << "the loader's trace is missing";
+  EXPECT_EQ(r.output.find("libSDL2"), std::string::npos);
+  std::ifstream in(ready);
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "first frame");
+
+  HostRun bad = runHost("--seconds 1 --ready-fd x");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("--ready-fd needs a file descriptor number"), std::string::npos) << bad.output;
+}
+
+}  // namespace
