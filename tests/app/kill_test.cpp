@@ -1,6 +1,9 @@
 // A process killed in the middle of the saved game's writes, then started again through the real
 // launch: the first install, the day's flags and the sale each reach the disk whole or not at all.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,10 +18,25 @@ using Snapshot = std::map<std::string, std::string>;  // key -> "type:value"
 
 class KillTest : public LaunchTest {
  protected:
-  // A new device of its own: an empty save and the same draws as every other device.
+  void TearDown() override {
+    LaunchTest::TearDown();
+    if (!devices_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(devices_, ignored);
+    }
+  }
+
+  // A new device of its own: an empty save and the same draws as every other device. Kept on
+  // memory where the machine has it: the tests launch dozens of devices.
   void device(const std::string& name) {
     clearProcess();
-    options_.savePath = dir_ + "/" + name + ".db";
+    if (devices_.empty()) {
+      std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm/mm-kill-XXXXXX" : dir_ + "/devices-XXXXXX";
+      std::vector<char> buf(base.begin(), base.end());
+      buf.push_back('\0');
+      devices_ = mkdtemp(buf.data()) ? buf.data() : dir_;
+    }
+    options_.savePath = devices_ + "/" + name + ".db";
     stage::Settings::setPath(options_.savePath);
     setRandomDraws({0x9E3779B9u, 0x12345678u, 0xDEADBEEFu, 7u});
   }
@@ -50,6 +68,8 @@ class KillTest : public LaunchTest {
     for (long n = std::max(4L, total - 3); n <= total; ++n) points.push_back(n);
     return points;
   }
+  std::string devices_;
+
   // Runs what, killed after n store operations (dropped writes and flushes, as in a dead process).
   template <class Fn>
   void killedAfter(long n, Fn what) {
@@ -72,7 +92,7 @@ TEST_F(KillTest, AKillDuringTheFirstInstallIsCompletedByTheNextLaunch) {
   const Snapshot reference = snapshot();
   ASSERT_TRUE(store()->getBoolForKey("FirstInstall"));
 
-  for (long n : pointsUpTo(total, 24)) {
+  for (long n : pointsUpTo(total, 60)) {
     SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " operations");
     device("kill" + std::to_string(n));
     killedAfter(n, [&] { launch(); });
@@ -80,6 +100,23 @@ TEST_F(KillTest, AKillDuringTheFirstInstallIsCompletedByTheNextLaunch) {
     const Snapshot now = snapshot();
     ASSERT_EQ(now, reference) << difference(reference, now);
   }
+}
+
+// The first install and its balance table are one commit each time they are written, not one
+// per key: a first launch flushes hardly more often than a later one.
+TEST_F(KillTest, AFirstLaunchWritesTheInstallInOneFlush) {
+  long flushes = 0;
+  savestore::setFlushObserver([&flushes] { ++flushes; });
+  device("first");
+  ASSERT_TRUE(launch());
+  const long first = flushes;
+  flushes = 0;
+  clock().advance(24 * 3600);  // a new day: its flags are cleared again
+  ASSERT_TRUE(relaunch());
+  const long later = flushes;
+  savestore::setFlushObserver(nullptr);
+  // At most the install itself and the comment feed's first stamp with its flag (three flushes).
+  EXPECT_LE(first - later, 1 + 3) << first << " flushes against " << later;
 }
 
 TEST_F(KillTest, AKillWhileANewDayClearsTheDailyFlagsLeavesTheOldDayOrTheNewDayWhole) {
@@ -98,7 +135,7 @@ TEST_F(KillTest, AKillWhileANewDayClearsTheDailyFlagsLeavesTheOldDayOrTheNewDayW
   ASSERT_TRUE(launch());
   const long total = savestore::operationCount();
 
-  for (long n : pointsUpTo(total, 16)) {
+  for (long n : pointsUpTo(total, 40)) {
     SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " operations");
     played("day" + std::to_string(n));
     killedAfter(n, [&] { launch(); });
@@ -144,7 +181,7 @@ TEST_F(KillTest, AKillDuringASaleLeavesTheOldRunOrTheWholeNewOneForTheNextLaunch
   EXPECT_DOUBLE_EQ(getPerItemFloorRewardPrize(3), 8640);
   EXPECT_TRUE(store()->getBoolForKey("isFistTimeSetAllValue"));
 
-  for (long n : pointsUpTo(total, 16)) {
+  for (long n : pointsUpTo(total, 50)) {
     SCOPED_TRACE("killed after " + std::to_string(n) + " of " + std::to_string(total) + " operations");
     played("sale" + std::to_string(n));
     killedAfter(n, [] { SetCommonValue::ResetAllData(); });

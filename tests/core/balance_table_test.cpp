@@ -1,5 +1,4 @@
 // The balance table: first install, a second launch, the sale, and kills in the middle of writing.
-#include <functional>
 #include <map>
 #include <set>
 
