@@ -57,9 +57,15 @@ void flush() {
   if (g_flushObserver) g_flushObserver();
 }
 
-Batch::Batch() { ++g_batchDepth; }
+Batch::Batch() {
+  store()->beginBatch();
+  ++g_batchDepth;
+}
 Batch::~Batch() {
-  if (--g_batchDepth == 0 && g_flushDue) {
+  const bool outermost = --g_batchDepth == 0;
+  // The store holds every other flush until the batch closes; its last flush commits the whole.
+  store()->endBatch();
+  if (outermost && g_flushDue) {
     g_flushDue = false;
     flush();
   }

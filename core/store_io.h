@@ -20,7 +20,9 @@ void setString(const std::string& key, const std::string& v);
 void flush();
 
 // Writes that belong together reach the disk together: while a batch is open, flush() only
-// notes that a flush is due, and the outermost batch flushes once when it closes.
+// notes that a flush is due, and the outermost batch flushes once when it closes. A flush from
+// another thread (the Java part's callbacks) waits until the batch closes, and a direct flush of
+// the store on this thread waits for its end too. For the engine thread.
 class Batch {
  public:
   Batch();

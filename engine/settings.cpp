@@ -1,46 +1,33 @@
 #include "engine/settings.h"
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <pwd.h>
 #include <set>
-#include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/seams.h"
+#include "engine/settings_file.h"
 
 namespace stage {
 
 namespace {
 
+using settings_file::Rows;
+using settings_file::Type;
+using settings_file::typeName;
+using settings_file::Value;
+
 const char* kTag = "settings";
 
-// Stored type codes; part of the file format.
-enum class Type : int { Bool = 1, Int = 2, Float = 3, Double = 4, String = 5 };
-
-const char* typeName(Type t) {
-  switch (t) {
-    case Type::Bool: return "bool";
-    case Type::Int: return "int";
-    case Type::Float: return "float";
-    case Type::Double: return "double";
-    case Type::String: return "string";
-  }
-  return "?";
-}
-
-// One value. Numbers live in num: bool and int as themselves, float and double as their bit
-// patterns, so every value comes back bit for bit (NaN payloads and -0.0 included).
-struct Value {
-  Type type = Type::Int;
-  int64_t num = 0;
-  std::string str;
-};
+std::atomic<bool> g_normalSync{false};
 
 uint32_t floatBits(float f) {
   uint32_t u;
@@ -77,12 +64,6 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A text or blob column as bytes (an empty blob comes back as a null pointer).
-std::string columnBytes(sqlite3_stmt* s, int col) {
-  const void* p = sqlite3_column_blob(s, col);
-  return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
-}
-
 std::string homeDir() {
   const char* home = std::getenv("HOME");
   if (home && *home) return home;
@@ -94,152 +75,44 @@ std::string homeDir() {
 
 struct Settings::Impl {
   std::string path;
-  sqlite3* db = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  bool inTransaction = false;
-  std::map<std::string, Value> cache;  // the whole store; every read is served from here
-  std::set<std::string> unflushed;     // keys written since the last commit
-  uint64_t flushes = 0;
+  settings_file::SaveLock lock;
+  settings_file::File file;  // guarded by io
+  Storage storage = Storage::Memory;
+  std::string problem;
+  Rows cache;                 // the whole store; every read is served from here
+  std::set<std::string> dirty;  // keys written since they last reached the file
+  bool failing = false;       // the last commit failed
+  uint64_t flushes = 0, commits = 0;
+  // The open batch: its thread and depth; a flush asked for inside it.
+  std::thread::id batchOwner;
+  int batchDepth = 0;
+  bool batchFlushDue = false;
+  size_t waitingFlushes = 0;
+  std::condition_variable batchClosed;
+  // Lock order: io, then mutex. Reads and writes take only mutex, so they never wait for the disk.
   mutable std::mutex mutex;
+  std::mutex io;
 
   explicit Impl(std::string p) : path(std::move(p)) {}
-  ~Impl() { close(); }
-
-  void close() {
-    for (sqlite3_stmt** s : {&upsert, &begin, &commit}) {
-      sqlite3_finalize(*s);
-      *s = nullptr;
-    }
-    // Closing with a transaction open rolls it back: what was not flushed is gone, as after a kill.
-    if (db) sqlite3_close_v2(db);
-    db = nullptr;
-    inTransaction = false;
+  ~Impl() {
+    file.close();   // folds the log into the file while the lock still keeps others out
+    lock.release();
   }
 
-  std::string lastError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+  bool inOwnBatch() const { return batchDepth > 0 && batchOwner == std::this_thread::get_id(); }
 
-  bool exec(const char* sql, std::string* error) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
-    *error = msg ? msg : lastError();
-    sqlite3_free(msg);
-    return false;
-  }
+  // --- opening (with io and mutex held, or before any other thread sees the store) ---
 
-  // Opens path, checks it and loads every row. On failure returns the SQLite result code and
-  // leaves the connection closed.
-  int tryOpen(const std::string& file, std::string* error) {
+  void memoryOnly(Storage why, const std::string& reason) {
+    storage = why;
+    problem = reason;
     cache.clear();
-    unflushed.clear();
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc == SQLITE_OK) rc = openChecked(file, error);
-    else *error = lastError();
-    if (rc != SQLITE_OK) {
-      close();
-      cache.clear();
-    }
-    return rc;
-  }
-
-  int openChecked(const std::string& file, std::string* error) {
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_extended_result_codes(db, 0);
-    // integrity_check answers with one row "ok" or with the problems found.
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (rc == SQLITE_OK) {
-      std::string verdict;
-      while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(check, 0);
-        if (!verdict.empty()) verdict += "; ";
-        verdict += t ? reinterpret_cast<const char*>(t) : "";
-      }
-      sqlite3_finalize(check);
-      if (rc != SQLITE_DONE) {
-        *error = lastError();
-        return rc;
-      }
-      if (verdict != "ok") {
-        *error = "integrity check: " + verdict;
-        return SQLITE_CORRUPT;
-      }
-    } else {
-      *error = lastError();
-      return rc;
-    }
-    // WAL: a commit is one append to the log, and a log without its commit record is ignored on
-    // the next open, so a kill never leaves half a flush. FULL syncs the log at every commit, so
-    // a flush survives a power cut too.
-    const bool inMemory = file == ":memory:";
-    sqlite3_stmt* mode = nullptr;
-    rc = sqlite3_prepare_v2(db, inMemory ? "PRAGMA journal_mode" : "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-    if (rc != SQLITE_OK) {
-      *error = lastError();
-      return rc;
-    }
-    rc = sqlite3_step(mode);
-    std::string journal = rc == SQLITE_ROW && sqlite3_column_text(mode, 0)
-                              ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))
-                              : "";
-    sqlite3_finalize(mode);
-    if (rc != SQLITE_ROW || (journal != "wal" && !inMemory)) {
-      *error = rc == SQLITE_ROW ? "cannot switch to WAL (journal mode " + journal + ")" : lastError();
-      return rc == SQLITE_ROW ? SQLITE_CANTOPEN : rc;
-    }
-    if (!exec("PRAGMA synchronous=FULL", error)) return sqlite3_errcode(db);
-    if (!exec("CREATE TABLE IF NOT EXISTS settings("
-              " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, num INTEGER, str BLOB) WITHOUT ROWID",
-              error))
-      return sqlite3_errcode(db);
-    const struct {
-      sqlite3_stmt** stmt;
-      const char* sql;
-    } statements[] = {
-        {&upsert, "INSERT OR REPLACE INTO settings(key, type, num, str) VALUES(?1, ?2, ?3, ?4)"},
-        {&begin, "BEGIN IMMEDIATE"},
-        {&commit, "COMMIT"},
-    };
-    for (const auto& s : statements) {
-      rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-      if (rc != SQLITE_OK) {
-        *error = lastError();
-        return rc;
-      }
-    }
-    return load(error);
-  }
-
-  int load(std::string* error) {
-    sqlite3_stmt* all = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, num, str FROM settings", -1, &all, nullptr);
-    if (rc != SQLITE_OK) {
-      *error = lastError();
-      return rc;
-    }
-    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-      std::string key = columnBytes(all, 0);
-      int type = sqlite3_column_int(all, 1);
-      if (type < static_cast<int>(Type::Bool) || type > static_cast<int>(Type::String)) {
-        logTagged(LogLevel::Warn, kTag, "key \"%s\" has unknown type %d; ignored", key.c_str(), type);
-        continue;
-      }
-      Value v;
-      v.type = static_cast<Type>(type);
-      v.num = sqlite3_column_int64(all, 2);
-      if (v.type == Type::String) {
-        v.str = columnBytes(all, 3);
-      }
-      cache[key] = std::move(v);
-    }
-    sqlite3_finalize(all);
-    if (rc != SQLITE_DONE) {
-      *error = lastError();
-      return rc;
-    }
-    return SQLITE_OK;
+    if (why == Storage::InUse)
+      logTagged(LogLevel::Error, kTag, "the saved game %s is in use by another process; this run keeps its settings "
+                "in memory only", path.c_str());
+    else
+      logTagged(LogLevel::Error, kTag, "settings file %s cannot be used (%s); this run keeps its settings in memory "
+                "only and leaves the file untouched", path.c_str(), reason.c_str());
   }
 
   // "settings.db" -> "settings.db.corrupt-20261227-142800", with "-2", "-3"... if that is taken.
@@ -254,103 +127,132 @@ struct Settings::Impl {
   }
 
   void open() {
+    cache.clear();
+    dirty.clear();
+    failing = false;
     makeParentDirs(path);
     std::string error;
-    int rc = tryOpen(path, &error);
-    if (rc == SQLITE_OK) return;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-      // Another process holds the file: it is not broken, so leave it where it is.
-      logTagged(LogLevel::Error, kTag, "settings file %s is locked (%s); this run keeps its settings in memory only",
-                path.c_str(), error.c_str());
-      openInMemory();
-      return;
+    if (!lock.held()) {
+      switch (lock.acquire(path + "-lock", &error)) {
+        case settings_file::SaveLock::Result::Held: break;
+        case settings_file::SaveLock::Result::InUse: return memoryOnly(Storage::InUse, "in use by another process");
+        case settings_file::SaveLock::Result::Failed: return memoryOnly(Storage::Memory, error);
+      }
     }
-    if (exists(path)) {
+    const bool normal = g_normalSync.load();
+    settings_file::File::Open result = file.open(path, normal, &cache, &error);
+    if (result == settings_file::File::Open::Unusable) return memoryOnly(Storage::Memory, error);
+    if (result == settings_file::File::Open::Corrupt) {
       // Never delete a player's file: move it, with its log, out of the way and start afresh.
       std::string aside = asideName();
-      if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        logTagged(LogLevel::Error, kTag, "settings file %s cannot be opened (%s) nor moved aside (%s); "
-                  "this run keeps its settings in memory only", path.c_str(), error.c_str(), std::strerror(errno));
-        openInMemory();
-        return;
-      }
+      if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return memoryOnly(Storage::Memory, error + "; cannot move it aside: " + std::strerror(errno));
       for (const char* suffix : {"-wal", "-shm"}) {
         if (exists(path + suffix)) std::rename((path + suffix).c_str(), (aside + suffix).c_str());
       }
       logTagged(LogLevel::Error, kTag, "settings file %s cannot be used (%s); moved it to %s and started a fresh store",
                 path.c_str(), error.c_str(), aside.c_str());
+      if (file.open(path, normal, &cache, &error) != settings_file::File::Open::Ok)
+        return memoryOnly(Storage::Memory, error);
     }
-    rc = tryOpen(path, &error);
-    if (rc == SQLITE_OK) return;
-    logTagged(LogLevel::Error, kTag, "cannot create settings file %s (%s); this run keeps its settings in memory only",
-              path.c_str(), error.c_str());
-    openInMemory();
-  }
-
-  void openInMemory() {
-    std::string error;
-    if (tryOpen(":memory:", &error) != SQLITE_OK)
-      logTagged(LogLevel::Error, kTag, "cannot open an in-memory store either (%s); nothing will be kept", error.c_str());
+    storage = Storage::File;
+    problem.clear();
   }
 
   // --- writes ---
 
-  bool step(sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
-  }
-
-  void ensureTransaction() {
-    if (inTransaction || !db) return;
-    if (step(begin)) inTransaction = true;
-    else logTagged(LogLevel::Error, kTag, "cannot start a transaction on %s: %s", path.c_str(), lastError().c_str());
-  }
-
-  void writeRow(const std::string& key, const Value& v) {
-    if (!db) return;
-    ensureTransaction();
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert, 2, static_cast<int>(v.type));
-    sqlite3_bind_int64(upsert, 3, v.num);
-    if (v.type == Type::String)
-      sqlite3_bind_blob(upsert, 4, v.str.data(), static_cast<int>(v.str.size()), SQLITE_STATIC);
-    else
-      sqlite3_bind_null(upsert, 4);
-    if (!step(upsert))
-      logTagged(LogLevel::Error, kTag, "cannot write key \"%s\": %s", key.c_str(), lastError().c_str());
-    sqlite3_clear_bindings(upsert);
-  }
-
   void set(const std::string& key, Value v) {
     std::lock_guard<std::mutex> lock(mutex);
-#ifndef NDEBUG
     auto it = cache.find(key);
-    if (it != cache.end() && it->second.type != v.type)
-      logTagged(LogLevel::Warn, kTag, "key \"%s\" was stored as %s and is now written as %s", key.c_str(),
-                typeName(it->second.type), typeName(v.type));
+    if (it != cache.end()) {
+      const Value& was = it->second;
+      // The same value again changes nothing on disk, so the next flush need not write.
+      if (was.type == v.type && was.num == v.num && was.str == v.str) return;
+#ifndef NDEBUG
+      if (was.type != v.type)
+        logTagged(LogLevel::Warn, kTag, "key \"%s\" was stored as %s and is now written as %s", key.c_str(),
+                  typeName(was.type), typeName(v.type));
 #endif
-    writeRow(key, v);
-    unflushed.insert(key);
+    }
+    dirty.insert(key);
     cache[key] = std::move(v);
   }
 
   void flush() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++flushes;
+      if (inOwnBatch()) {
+        batchFlushDue = true;
+        return;
+      }
+    }
+    commitPending();
+  }
+
+  // Commits every pending write. Waits while another thread's batch is open: its writes are
+  // pending too, and half of them must never reach the file.
+  void commitPending() {
+    std::lock_guard<std::mutex> ioLock(io);
+    std::vector<std::pair<std::string, Value>> rows;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      auto mayCommit = [this] { return batchDepth == 0 || inOwnBatch(); };
+      if (!mayCommit()) {
+        ++waitingFlushes;
+        batchClosed.wait(lock, mayCommit);
+        --waitingFlushes;
+      }
+      if (dirty.empty()) return;
+      if (!file.isOpen()) {
+        dirty.clear();  // memory is the store
+        return;
+      }
+      rows.reserve(dirty.size());
+      for (const std::string& key : dirty) rows.emplace_back(key, cache[key]);
+      dirty.clear();
+      ++commits;
+    }
+    std::string error;
+    const bool ok = file.commit(rows, &error);
     std::lock_guard<std::mutex> lock(mutex);
-    ++flushes;
-    if (!inTransaction) return;
-    if (step(commit)) {
-      inTransaction = false;
-      unflushed.clear();
+    if (ok) {
+      if (failing)
+        logTagged(LogLevel::Info, kTag, "settings file %s is written again", path.c_str());
+      failing = false;
       return;
     }
-    logTagged(LogLevel::Error, kTag, "cannot commit to %s: %s", path.c_str(), lastError().c_str());
-    if (sqlite3_get_autocommit(db)) {
-      // SQLite gave the transaction up (disk full, I/O error): write the keys again so that the
-      // next flush still has them.
-      inTransaction = false;
-      for (const std::string& key : unflushed) writeRow(key, cache[key]);
+    // Kept for the next flush; a key written again meanwhile is pending already, with its new value.
+    for (const auto& row : rows) dirty.insert(row.first);
+    if (!failing)
+      logTagged(LogLevel::Error, kTag, "cannot write settings file %s (%s); %zu changes stay in memory and are "
+                "written at the next flush", path.c_str(), error.c_str(), dirty.size());
+    failing = true;
+  }
+
+  void beginBatch() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (inOwnBatch()) {
+      ++batchDepth;
+      return;
     }
+    batchClosed.wait(lock, [this] { return batchDepth == 0; });
+    batchOwner = std::this_thread::get_id();
+    batchDepth = 1;
+    batchFlushDue = false;
+  }
+
+  void endBatch() {
+    bool commit = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!inOwnBatch() || --batchDepth > 0) return;
+      batchOwner = std::thread::id();
+      commit = batchFlushDue;
+      batchFlushDue = false;
+    }
+    batchClosed.notify_all();
+    if (commit) commitPending();
   }
 
   // --- reads ---
@@ -378,8 +280,8 @@ std::mutex& instanceMutex() {
   static std::mutex m;
   return m;
 }
-// Never destroyed at exit: a thread of the Java part may still write while the process ends, and
-// an exit without a flush must leave what a kill would.
+// Not destroyed by the exit handlers: a thread of the Java part may still write while the process
+// ends, and an exit without a flush must leave what a kill would. A host closes it explicitly.
 Settings*& instanceSlot() {
   static Settings* s = nullptr;
   return s;
@@ -419,6 +321,40 @@ std::string Settings::getPath() {
   std::lock_guard<std::mutex> lock(instanceMutex());
   if (pathSlot().empty()) pathSlot() = defaultPath("munchmill");
   return pathSlot();
+}
+
+void Settings::closeInstance() {
+  std::lock_guard<std::mutex> lock(instanceMutex());
+  delete instanceSlot();
+  instanceSlot() = nullptr;
+}
+
+std::vector<std::string> Settings::filesOf(const std::string& path) {
+  return {path, path + "-wal", path + "-shm", path + "-lock"};
+}
+
+void Settings::setSync(Sync sync) {
+  g_normalSync = sync == Sync::Normal;
+  std::lock_guard<std::mutex> lock(instanceMutex());
+  if (Settings* s = instanceSlot()) {
+    std::lock_guard<std::mutex> io(s->impl_->io);
+    s->impl_->file.setNormalSync(sync == Sync::Normal);
+  }
+}
+
+Settings::Sync Settings::sync() {
+  std::lock_guard<std::mutex> io(impl_->io);
+  return impl_->file.isOpen() && impl_->file.syncLevel() == 1 ? Sync::Normal : Sync::Full;
+}
+
+Settings::Storage Settings::storage() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->storage;
+}
+
+std::string Settings::storageProblem() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->problem;
 }
 
 Settings::Settings(const std::string& path) : impl_(new Impl(path)) { impl_->open(); }
@@ -478,14 +414,39 @@ bool Settings::hasKey(const std::string& key) {
 
 void Settings::flush() { impl_->flush(); }
 
+void Settings::beginBatch() { impl_->beginBatch(); }
+
+void Settings::endBatch() { impl_->endBatch(); }
+
+void Settings::checkpoint() {
+  std::lock_guard<std::mutex> io(impl_->io);
+  impl_->file.checkpoint();
+}
+
 uint64_t Settings::getFlushCount() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->flushes;
 }
 
-void Settings::reopenFromDisk() {
+uint64_t Settings::getCommitCount() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->close();
+  return impl_->commits;
+}
+
+size_t Settings::waitingFlushes() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->waitingFlushes;
+}
+
+size_t Settings::pendingCount() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->dirty.size();
+}
+
+void Settings::reopenFromDisk() {
+  std::lock_guard<std::mutex> io(impl_->io);
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->file.close();
   impl_->open();
 }
 

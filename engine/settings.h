@@ -1,7 +1,24 @@
 #pragma once
-// The durable key-value settings store. Writes land in an open transaction; flush() commits it,
-// so after a kill at any moment the file holds exactly the state of the last completed flush.
-// Reads see unflushed writes. Safe to call from any thread.
+// The durable key-value settings store.
+//
+// Durability: when flush() returns, every write made before it is on disk. A flush is one
+// SQLite commit in WAL mode with synchronous=FULL: the changed pages are appended to the log and
+// the log is synced before the commit counts, so the last completed flush survives a killed
+// process and a power cut, and a kill at any moment leaves exactly the state of the last
+// completed flush (never half of one). A flush with nothing changed does no I/O. Under
+// Sync::Normal (scripted test runs only) a flush survives a killed process but not a power cut.
+//
+// Writes and reads go to memory and never wait for the disk; unflushed writes are lost by a kill.
+// A flush that fails (full disk, I/O error) keeps its writes pending and the next flush tries
+// them again. A flush never waits more than a few milliseconds for a lock held by someone else.
+//
+// One save, one process: the store holds an advisory lock on a file beside it for as long as it
+// is open. A file that is not a database, is damaged or has a settings table of another shape is
+// moved aside and a fresh store starts. Any other problem at open (the lock held by another
+// process, a full disk, no permission, a read-only file) leaves the file untouched: the run keeps
+// its settings in memory only and never writes to it.
+//
+// Safe to call from any thread.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +35,29 @@ class Settings {
   // Closes the process-wide store (committing nothing) and opens the file at path next time.
   static void setPath(const std::string& path);
   static std::string getPath();
+  // Closes the process-wide store, committing nothing and folding its log into the file; the next
+  // getInstance() opens the same path again. For the end of the process, once no other thread
+  // uses the store.
+  static void closeInstance();
+  // The files of the store at path: the database, its log and index, and the lock file.
+  static std::vector<std::string> filesOf(const std::string& path);
+
+  enum class Sync { Full, Normal };
+  // How commits reach the disk, for every store opened from now on and the open one; Full unless
+  // set. Normal is for scripted test and replay runs, never for a player's game.
+  static void setSync(Sync sync);
+  // The mode in force on this store's connection (Full when it keeps no file).
+  Sync sync();
+
+  // Where this store keeps its settings.
+  enum class Storage {
+    File,    // the file at getPath()
+    Memory,  // memory only: the file could not be used and is left untouched
+    InUse,   // memory only: another process holds the save
+  };
+  Storage storage() const;
+  // Why the store is not on its file ("" on File).
+  std::string storageProblem() const;
 
   // A missing key reads false, 0, 0.0 or "". A key keeps one type: a read with another type
   // reads the default (and is logged in debug builds); a write with another type replaces it.
@@ -34,8 +74,24 @@ class Settings {
   bool hasKey(const std::string& key);
   void flush();
 
+  // Writes that belong together: while a batch is open, flushes on its thread wait for its end
+  // (the outermost endBatch commits once when one was asked for), and a flush from any other
+  // thread waits until it closes, so no commit ever holds half a batch. Reads and writes go on.
+  // Batches nest on one thread; a batch on another thread waits for the open one to close.
+  void beginBatch();
+  void endBatch();
+
+  // Folds the log into the file and empties it, so the next open has nothing to replay.
+  void checkpoint();
+
   // --- test hooks ---
   uint64_t getFlushCount() const;
+  // Commits that reached (or tried to reach) the file.
+  uint64_t getCommitCount() const;
+  // Writes not yet on disk.
+  size_t pendingCount() const;
+  // Flushes of other threads waiting for the open batch to close.
+  size_t waitingFlushes() const;
   // Drops unflushed writes and reads the file again, as a new launch after a kill would.
   void reopenFromDisk();
   // Every key with its type and value as text, for dumps ("key", "int", "42").

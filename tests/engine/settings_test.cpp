@@ -16,23 +16,11 @@
 #include <unistd.h>
 
 #include "engine/seams.h"
+#include "tests/engine/settings_fixture.h"
 
 namespace {
 
-using stage::LogLevel;
-using stage::Settings;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool fileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+using namespace settings_test;
 
 uint32_t bitsOf(float f) {
   uint32_t u;
@@ -54,47 +42,6 @@ double doubleFromBits(uint64_t u) {
   std::memcpy(&d, &u, sizeof d);
   return d;
 }
-
-// Each test gets its own folder and store file; the log is captured.
-class SettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);  // as under ctest: the moved-aside names carry UTC stamps
-    char tmpl[] = "/tmp/settings-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/settings.db";
-    Settings::setPath(path_);
-    stage::setLogSink([this](LogLevel level, const std::string& tag, const std::string& line) {
-      std::lock_guard<std::mutex> lock(logMutex_);
-      log_.push_back("[" + tag + "] " + line);
-      (void)level;
-    });
-  }
-  void TearDown() override {
-    Settings::setPath(path_);  // closes the store
-    stage::setLogSink(nullptr);
-    stage::setWallClock(nullptr);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  Settings* store() { return Settings::getInstance(); }
-  // A new launch: the process-wide store is closed and the file opened again.
-  Settings* relaunch() {
-    Settings::setPath(path_);
-    return Settings::getInstance();
-  }
-  std::string joinedLog() {
-    std::lock_guard<std::mutex> lock(logMutex_);
-    std::string all;
-    for (const std::string& l : log_) all += l + "\n";
-    return all;
-  }
-
-  std::string dir_, path_;
-  std::mutex logMutex_;
-  std::vector<std::string> log_;
-};
 
 TEST_F(SettingsTest, EveryTypeRoundTripsBeforeFlushAfterReopenAndAfterRelaunch) {
   Settings* s = store();

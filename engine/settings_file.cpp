@@ -1,0 +1,363 @@
+#include "engine/settings_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "engine/seams.h"
+
+namespace stage {
+namespace settings_file {
+
+namespace {
+
+// Nobody else should ever hold the file's lock (the save lock keeps other games out), so a held
+// one is an outside tool's: give up at once rather than stall the caller.
+constexpr int kBusyTimeoutMs = 2;
+
+bool isCorruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A text or blob column as bytes (an empty blob comes back as a null pointer).
+std::string columnBytes(sqlite3_stmt* s, int col) {
+  const void* p = sqlite3_column_blob(s, col);
+  return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+std::string columnText(sqlite3_stmt* s, int col) {
+  const unsigned char* t = sqlite3_column_text(s, col);
+  return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// "name" as an SQL identifier.
+std::string quoted(const std::string& name) {
+  std::string q = "\"";
+  for (char c : name) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+bool step(sqlite3_stmt* s) {
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+// The columns of the settings table: name, declared type, NOT NULL, part of the primary key.
+struct Column {
+  const char* name;
+  const char* type;
+  bool notNull;
+  bool key;
+};
+const Column kColumns[] = {
+    {"key", "TEXT", true, true},
+    {"type", "INTEGER", true, false},
+    {"num", "INTEGER", false, false},
+    {"str", "BLOB", false, false},
+};
+
+const char kCreateTable[] =
+    "CREATE TABLE IF NOT EXISTS settings("
+    " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, num INTEGER, str BLOB) WITHOUT ROWID";
+
+}  // namespace
+
+const char* typeName(Type t) {
+  switch (t) {
+    case Type::Bool: return "bool";
+    case Type::Int: return "int";
+    case Type::Float: return "float";
+    case Type::Double: return "double";
+    case Type::String: return "string";
+  }
+  return "?";
+}
+
+// --- the save lock ------------------------------------------------------------------------------
+
+SaveLock::Result SaveLock::acquire(const std::string& lockPath, std::string* error) {
+  release();
+  // Close-on-exec: a program the game starts must not carry the lock past the game's end.
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = "cannot create the lock file " + lockPath + ": " + std::strerror(errno);
+    return Result::Failed;
+  }
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int e = errno;
+    ::close(fd);
+    if (e == EWOULDBLOCK) return Result::InUse;
+    *error = "cannot lock " + lockPath + ": " + std::strerror(e);
+    return Result::Failed;
+  }
+  fd_ = fd;
+  return Result::Held;
+}
+
+void SaveLock::release() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor frees the lock
+  fd_ = -1;
+}
+
+// --- the database -------------------------------------------------------------------------------
+
+std::string File::lastError() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+
+bool File::exec(const char* sql, std::string* error) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+  *error = msg ? msg : lastError();
+  sqlite3_free(msg);
+  return false;
+}
+
+File::Open File::open(const std::string& path, bool normalSync, Rows* rows, std::string* error) {
+  close();
+  rows->clear();
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  Open result = Open::Ok;
+  if (rc != SQLITE_OK) {
+    *error = lastError();
+    result = isCorruption(rc) ? Open::Corrupt : Open::Unusable;
+  } else {
+    result = openChecked(normalSync, rows, error);
+  }
+  if (result != Open::Ok) {
+    close();
+    rows->clear();
+  }
+  return result;
+}
+
+File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(db_, 0);
+  auto failed = [&](int rc) { return isCorruption(rc) ? Open::Corrupt : Open::Unusable; };
+  // Set before the first access: the one process that holds the save lock keeps the file's lock
+  // for the whole session, and the log's index lives in memory instead of a shared file.
+  if (!exec("PRAGMA locking_mode=EXCLUSIVE", error)) return failed(sqlite3_errcode(db_));
+  int rc = checkIntegrity(error);
+  if (rc != SQLITE_OK) return failed(rc);
+  // Checked before anything is written, so that a file moved aside is the file as it was found.
+  std::vector<std::string> drops;
+  Open shape = checkSchema(&drops, error);
+  if (shape != Open::Ok) return shape;
+  // WAL: a commit is one append to the log, and a log without its commit record is ignored on
+  // the next open, so a kill never leaves half a flush.
+  sqlite3_stmt* mode = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = lastError();
+    return failed(rc);
+  }
+  rc = sqlite3_step(mode);
+  const std::string journal = rc == SQLITE_ROW ? columnText(mode, 0) : "";
+  sqlite3_finalize(mode);
+  if (rc != SQLITE_ROW) {
+    *error = lastError();
+    return failed(rc);
+  }
+  if (journal != "wal") {
+    *error = "cannot switch to WAL (journal mode " + journal + ")";
+    return Open::Unusable;
+  }
+  setNormalSync(normalSync);
+  // A file that opens but cannot be written is found here, not at the first flush.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *error = "the file is read-only";
+    return Open::Unusable;
+  }
+  if (!exec("BEGIN IMMEDIATE", error)) return failed(sqlite3_errcode(db_));
+  for (const std::string& sql : drops) {
+    if (shape == Open::Ok && !exec(sql.c_str(), error)) shape = failed(sqlite3_errcode(db_));
+  }
+  if (shape == Open::Ok && !exec(kCreateTable, error)) shape = failed(sqlite3_errcode(db_));
+  if (shape == Open::Ok && !exec("COMMIT", error)) shape = failed(sqlite3_errcode(db_));
+  if (shape != Open::Ok) {
+    std::string ignored;
+    exec("ROLLBACK", &ignored);
+    return shape;
+  }
+  rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings(key, type, num, str) VALUES(?1, ?2, ?3, ?4)", -1,
+                          SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc == SQLITE_OK) rc = load(rows, error);
+  else *error = lastError();
+  return rc == SQLITE_OK ? Open::Ok : failed(rc);
+}
+
+int File::checkIntegrity(std::string* error) {
+  // integrity_check answers with one row "ok" or with the problems found.
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = lastError();
+    return rc;
+  }
+  std::string verdict;
+  while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+    if (!verdict.empty()) verdict += "; ";
+    verdict += columnText(check, 0);
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_DONE) {
+    *error = lastError();
+    return rc;
+  }
+  if (verdict != "ok") {
+    *error = "integrity check: " + verdict;
+    return SQLITE_CORRUPT;
+  }
+  return SQLITE_OK;
+}
+
+// A trigger or a view could rewrite or hide the player's rows (and a unique index on a value column
+// would delete rows at the next write): they hold no data of their own, and the statements that
+// drop them go to drops. Other tables are someone else's and left alone.
+File::Open File::checkSchema(std::vector<std::string>* drops, std::string* error) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT type, name, tbl_name FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
+    *error = lastError();
+    return isCorruption(sqlite3_errcode(db_)) ? Open::Corrupt : Open::Unusable;
+  }
+  bool hasTable = false;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const std::string type = columnText(s, 0), name = columnText(s, 1), table = columnText(s, 2);
+    if (type == "trigger") drops->push_back("DROP TRIGGER IF EXISTS " + quoted(name));
+    else if (type == "view") drops->push_back("DROP VIEW IF EXISTS " + quoted(name));
+    else if (type == "index" && table == "settings" && name.rfind("sqlite_", 0) != 0)
+      drops->push_back("DROP INDEX IF EXISTS " + quoted(name));
+    else if (type == "table" && name == "settings") hasTable = true;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) {
+    *error = lastError();
+    return isCorruption(rc) ? Open::Corrupt : Open::Unusable;
+  }
+  if (hasTable) {
+    // Hidden and generated columns show in table_xinfo; the collation only in the column metadata.
+    size_t n = 0;
+    bool ok = sqlite3_prepare_v2(db_, "PRAGMA table_xinfo(settings)", -1, &s, nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(s) == SQLITE_ROW) {
+      const Column* want = n < std::size(kColumns) ? &kColumns[n] : nullptr;
+      ok = want && columnText(s, 1) == want->name && strcasecmp(columnText(s, 2).c_str(), want->type) == 0 &&
+           (sqlite3_column_int(s, 3) != 0) == want->notNull && (sqlite3_column_int(s, 5) != 0) == want->key &&
+           sqlite3_column_int(s, 6) == 0;
+      ++n;
+    }
+    sqlite3_finalize(s);
+    ok = ok && n == std::size(kColumns);
+    const char* collation = nullptr;
+    ok = ok && sqlite3_table_column_metadata(db_, "main", "settings", "key", nullptr, &collation, nullptr, nullptr,
+                                             nullptr) == SQLITE_OK &&
+         collation && strcasecmp(collation, "BINARY") == 0;
+    if (!ok) {
+      *error = "the settings table has another shape";
+      return Open::Corrupt;
+    }
+  }
+  return Open::Ok;
+}
+
+int File::load(Rows* rows, std::string* error) {
+  sqlite3_stmt* all = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, num, str FROM settings", -1, &all, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = lastError();
+    return rc;
+  }
+  while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+    std::string key = columnBytes(all, 0);
+    int type = sqlite3_column_int(all, 1);
+    if (type < static_cast<int>(Type::Bool) || type > static_cast<int>(Type::String)) {
+      logTagged(LogLevel::Warn, "settings", "key \"%s\" has unknown type %d; ignored", key.c_str(), type);
+      continue;
+    }
+    Value v;
+    v.type = static_cast<Type>(type);
+    v.num = sqlite3_column_int64(all, 2);
+    if (v.type == Type::String) v.str = columnBytes(all, 3);
+    (*rows)[key] = std::move(v);
+  }
+  sqlite3_finalize(all);
+  if (rc != SQLITE_DONE) {
+    *error = lastError();
+    return rc;
+  }
+  return SQLITE_OK;
+}
+
+bool File::commit(const std::vector<std::pair<std::string, Value>>& rows, std::string* error) {
+  if (!db_) {
+    *error = "no file";
+    return false;
+  }
+  if (!exec("BEGIN IMMEDIATE", error)) return false;
+  for (const auto& [key, v] : rows) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
+    sqlite3_bind_int64(upsert_, 3, v.num);
+    if (v.type == Type::String)
+      sqlite3_bind_blob(upsert_, 4, v.str.data(), static_cast<int>(v.str.size()), SQLITE_STATIC);
+    else
+      sqlite3_bind_null(upsert_, 4);
+    const bool ok = step(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (!ok) {
+      *error = "key \"" + key + "\": " + lastError();
+      std::string ignored;
+      if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", &ignored);
+      return false;
+    }
+  }
+  if (exec("COMMIT", error)) return true;
+  std::string ignored;
+  if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", &ignored);
+  return false;
+}
+
+void File::setNormalSync(bool normal) {
+  if (!db_) return;
+  std::string ignored;
+  exec(normal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", &ignored);
+}
+
+int File::syncLevel() {
+  if (!db_) return 2;
+  sqlite3_stmt* s = nullptr;
+  int level = -1;
+  if (sqlite3_prepare_v2(db_, "PRAGMA synchronous", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    level = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  return level;
+}
+
+void File::checkpoint() {
+  if (!db_) return;
+  std::string ignored;
+  exec("PRAGMA wal_checkpoint(TRUNCATE)", &ignored);
+}
+
+void File::close() {
+  sqlite3_finalize(upsert_);
+  upsert_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+}  // namespace settings_file
+}  // namespace stage
