@@ -112,8 +112,8 @@ script take effect before the game launches (so a replay is exact). `save` write
 NaN, Infinity and -Infinity as bare words and bytes that are not UTF-8 as \udcXX.
 
 Exit status: 0 done, 1 an expectation failed (expect, tap-text), 2 a bad command line or script
-line, a script, asset folder or settings file that cannot be read, or a file that cannot be
-written, 3 no display for the window.
+line, a script, asset folder or settings file that cannot be read, a file that cannot be
+written or one of the saved game's files as a shot, tree or save, 3 no display for the window.
 
 Examples:
   munchmill                                   play in a window

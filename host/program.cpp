@@ -23,6 +23,7 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "host/options.h"
+#include "host/output_guard.h"
 #include "host/promotion.h"
 #include "host/script.h"
 #include "host/session.h"
@@ -209,6 +210,15 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   const std::string savePath = (saveDir / "settings.db").string();
   stage::Settings::setPath(savePath);
+  // A script that would write over the saved game is refused before the game starts.
+  const std::vector<std::string> storeFiles = storeFilesOf(savePath);
+  for (const Command& c : script) {
+    std::string message;
+    if (!outputAllowed(c, storeFiles, message)) {
+      err << printable(opts.script + ":" + std::to_string(c.line) + ": " + message) << "\n";
+      return kExitBadScript;
+    }
+  }
 
   // What the platform shows outside the game's window goes to stderr.
   stage::PlatformSink sink;
@@ -250,6 +260,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   // A person playing in the window lives on the system clock; scripts and timed runs on the virtual one.
   auto clock = std::make_shared<HostClock>(!(windowed && script.empty()));
   Session session(&java, clock);
+  session.setProtectedFiles(storeFiles);
   if (opts.readyFd >= 0) {
     session.afterFirstFrame = [fd = opts.readyFd] {
       static const char line[] = "first frame\n";
@@ -352,7 +363,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   events.screenshot = [&] {
     std::string file = "munchmill-shot-" + std::to_string(++shots) + ".png";
     std::string why;
-    if (stage::writePng(session.renderer().renderRunningScene(window->width(), window->height()), file, &why))
+    if (!storeFileAt(file, storeFiles).empty())
+      event("screenshot refused: " + file + " leads to the saved game");
+    else if (stage::writePng(session.renderer().renderRunningScene(window->width(), window->height()), file, &why))
       event("screenshot " + file);
     else
       event("screenshot failed: " + why);

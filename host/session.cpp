@@ -15,6 +15,7 @@
 #include "engine/node.h"
 #include "engine/scene_dump.h"
 #include "engine/settings.h"
+#include "host/output_guard.h"
 #include "host/stored_values.h"
 #include "javapart/java_part.h"
 
@@ -178,9 +179,21 @@ bool Session::storedValueIs(const std::string& key, const std::string& value, st
   return host::storedValueIs(found, key, value, message);
 }
 
+bool outputAllowed(const Command& c, const std::vector<std::string>& protectedFiles, std::string& message) {
+  using Op = Command::Op;
+  if (c.op != Op::Shot && c.op != Op::Tree && c.op != Op::Save) return true;
+  const std::string hit = storeFileAt(c.text, protectedFiles);
+  if (hit.empty()) return true;
+  const char* name = c.op == Op::Shot ? "shot" : c.op == Op::Tree ? "tree" : "save";
+  message = std::string(name) + ": " + c.text + " would write over the saved game's file " + hit;
+  return false;
+}
+
 int Session::execute(const Command& c, std::string& message, bool& quit) {
   Director* director = Director::getInstance();
   using Op = Command::Op;
+  // Checked at the write itself too: a link may have appeared since the start.
+  if (!outputAllowed(c, protected_, message)) return kExitBadScript;
   switch (c.op) {
     case Op::Wait:
       runSeconds(c.seconds);

@@ -64,6 +64,9 @@ constexpr int kExitExpectFailed = 1;
 constexpr int kExitBadScript = 2;
 constexpr int kExitNoDisplay = 3;
 
+// False with the reason when c is a shot, tree or save onto one of the protected files.
+bool outputAllowed(const Command& c, const std::vector<std::string>& protectedFiles, std::string& message);
+
 class Session {
  public:
   // java may be null (engine-only sessions: video and purchase commands then fail).
@@ -79,6 +82,8 @@ class Session {
   void setRealtime(bool r) { realtime_ = r; }
   // Screenshot size in pixels; 0 x 0: the window size in design units.
   void setShotSize(int w, int h) { shotW_ = w; shotH_ = h; }
+  // Files that shot, tree and save must never write: the saved game's (see output_guard.h).
+  void setProtectedFiles(std::vector<std::string> files) { protected_ = std::move(files); }
   // Stops a running script after the current command (the window was closed).
   void requestStop() { stop_ = true; }
   bool stopRequested() const { return stop_; }
@@ -122,6 +127,7 @@ class Session {
   bool realtime_ = false;
   bool stop_ = false;
   int shotW_ = 0, shotH_ = 0;
+  std::vector<std::string> protected_;
   double nextFrameAt_ = 0;
 };
 

@@ -146,6 +146,25 @@ TEST(HostBinary, TheReadmesFirstScriptTapsPlayAndReachesTheFloor) {
   EXPECT_NE(dump.str().find("\n  Playarea "), std::string::npos) << dump.str().substr(0, 400);
 }
 
+TEST(HostBinary, AScriptCannotWriteOverTheSavedGame) {
+  const std::string save = freshDir("host_overwrite");
+  const std::string script = ::testing::TempDir() + "host_overwrite.txt";
+  std::ofstream(script) << "wait 1\n";
+  ASSERT_EQ(runHost("--script " + script + " --save " + save).status, 0);
+
+  // Refused before the game starts, so nothing of the save is touched.
+  std::ofstream(script, std::ios::trunc) << "wait 1\nsave " << save << "/settings.db\n";
+  HostRun r = runHost("--script " + script + " --save " + save);
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find(script + ":2: save: " + save + "/settings.db would write over the saved game's file " + save +
+                          "/settings.db\n"),
+            std::string::npos)
+      << r.output;
+  std::ofstream(script, std::ios::trunc) << "expect FirstInstall true\nexpect GameTotalCoin 300\n";
+  r = runHost("--script " + script + " --save " + save);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(HostBinary, WithoutADisplayItSaysHowToRunHeadless) {
   HostRun r = runHost("--save " + freshDir("host_nodisplay"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_EQ(r.status, 3) << r.output;

@@ -15,6 +15,7 @@
 #include "engine/scene_dump.h"
 #include "engine/settings.h"
 #include "engine/ui_scroll_view.h"
+#include "host/output_guard.h"
 #include "host/program.h"
 #include "host/script.h"
 #include "tests/host/golden.h"
@@ -158,6 +159,57 @@ TEST_F(HostSessionTest, SaveAndExpectTakeEveryValueAStoreCanHold) {
     EXPECT_EQ(run(line), kExitExpectFailed) << line;
     EXPECT_EQ(err_.str(), message);
   }
+}
+
+TEST_F(HostSessionTest, ShotTreeAndSaveNeverWriteOverTheSavedGamesFiles) {
+  namespace fs = std::filesystem;
+  const std::string dir = ::testing::TempDir() + "host_store_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/sub");
+  const std::string db = dir + "/settings.db";
+  std::ofstream(db) << "the saved game";
+  std::ofstream(db + "-wal") << "its log";
+  fs::create_symlink("settings.db", dir + "/link.png");
+  fs::create_symlink(db + "-shm", dir + "/dangling.png");  // the index does not exist yet
+  fs::create_symlink(dir, dir + "/folder");
+  fs::create_hard_link(db, dir + "/hard.png");
+  session_->setProtectedFiles(storeFilesOf(db));
+
+  struct Case {
+    std::string line;
+    std::string hits;  // the store file refused, "" when the file is written
+  };
+  const Case cases[] = {
+      {"save " + db, db},
+      {"tree " + db + "-wal", db + "-wal"},
+      {"save " + db + "-shm", db + "-shm"},
+      {"tree " + db + "-lock", db + "-lock"},
+      {"shot " + dir + "/link.png", db},
+      {"shot " + dir + "/dangling.png", db + "-shm"},
+      {"save " + dir + "/folder/settings.db", db},
+      {"tree " + dir + "/sub/../settings.db-lock", db + "-lock"},
+      {"shot " + dir + "/hard.png", db},
+      {"save " + db + ".json", ""},
+      {"tree " + db + "-walnut", ""},
+      {"shot " + dir + "/sub/settings.db.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string target = c.line.substr(c.line.find(' ') + 1);
+    if (c.hits.empty()) {
+      EXPECT_EQ(run(c.line), kExitOk) << err_.str();
+      EXPECT_TRUE(fs::is_regular_file(target));
+    } else {
+      EXPECT_EQ(run(c.line), kExitBadScript);
+      EXPECT_EQ(err_.str(), "test.txt:1: " + c.line.substr(0, c.line.find(' ')) + ": " + target +
+                                " would write over the saved game's file " + c.hits + "\n");
+    }
+  }
+  EXPECT_EQ(readFile(db), "the saved game");
+  EXPECT_EQ(readFile(db + "-wal"), "its log");
+  EXPECT_FALSE(fs::exists(db + "-shm"));
+  EXPECT_FALSE(fs::exists(db + "-lock"));
+  fs::remove_all(dir);
 }
 
 TEST_F(HostSessionTest, ARunStopsAtTheFailingCommandAndQuitEndsIt) {
