@@ -1,38 +1,25 @@
 #pragma once
 // The notice that a newer version of the app is in the store. It ends only through one of its
 // two buttons.
-#include "engine/events.h"
-#include "engine/node.h"
 #include "engine/sprite.h"
+#include "ui/layout.h"
+#include "ui/popup.h"
 
-class UpdateAppPopup : public stage::Layer {
+class UpdateAppPopup : public PopupBase {
  public:
   static UpdateAppPopup* create();
   static stage::Scene* createScene();
   ~UpdateAppPopup() override;
   bool init() override;
 
-  void Touch_Method(float t);
-  void Touch_Enable();
-  void Touch_Disable();
-  void EnabledKeyBack();
-  void DisableKeyBack();
+  void Touch_Enable() { EnableTouch(); }
+  void Touch_Disable() { DisableTouch(); }
 
-  bool onTouchBegan(stage::Touch* touch, stage::Event* event);
-  void onTouchMoved(stage::Touch* touch, stage::Event* event) {}
-  void onTouchEnded(stage::Touch* touch, stage::Event* event) {}
-  void onKeyReleased(stage::KeyCode key, stage::Event* event) {}
-
-  stage::Sprite* updateButton() const { return UpdateButton; }
-  stage::Sprite* declineButton() const { return DeclineButton; }
+  stage::Sprite* updateButton() const { return Widgets.sprite("update"); }
+  stage::Sprite* declineButton() const { return Widgets.sprite("decline"); }
 
  private:
-  void Pressed(stage::Sprite* button, bool openStore);
+  Tap Pressed(bool openStore);
 
-  stage::EventListenerKeyboard* KeyListener = nullptr;
-  stage::EventListenerTouchOneByOne* TouchListener = nullptr;
-  stage::Sprite* Frame = nullptr;
-  stage::Sprite* UpdateButton = nullptr;
-  stage::Sprite* DeclineButton = nullptr;
-  bool ButtonsOn = true;
+  layout::Widgets Widgets;
 };

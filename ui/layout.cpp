@@ -78,8 +78,15 @@ void BuildInto(Widgets& into, Node* root, const std::vector<Row>& rows) {
         parent = root;
       }
     }
-    Node* n = Make(row);
     const Size ext = extentOf(parent);
+    Node* n = nullptr;
+    if (row.boxSet) {
+      Row sized = row;
+      sized.style.box = Size(row.boxW.units + row.boxW.share * ext.width, row.boxH.units + row.boxH.share * ext.height);
+      n = Make(sized);
+    } else {
+      n = Make(row);
+    }
     n->setPosition(row.x.units + row.x.share * ext.width, row.y.units + row.y.share * ext.height);
     parent->addChild(n, row.z, row.tag);
     into.add(row.name, n, row.tag);

@@ -58,6 +58,8 @@ struct Row {
   float rotation = 0;
   bool visible = true;
   LabelStyle style;
+  bool boxSet = false;  // a label box taken from the parent's size (Box below)
+  Coord boxW, boxH;
 
   Row& In(const std::string& parentName) { parent = parentName; return *this; }
   Row& At(Coord px, Coord py) { x = px; y = py; return *this; }
@@ -70,6 +72,8 @@ struct Row {
   Row& Rotate(float degrees) { rotation = degrees; return *this; }
   Row& Hidden() { visible = false; return *this; }
   Row& Style(const LabelStyle& s) { style = s; return *this; }
+  // A label's box that depends on its parent's size, as "(w - 10) x (h - 10)": Box(W(1, -10), H(1, -10)).
+  Row& Box(Coord w, Coord h) { boxW = w; boxH = h; boxSet = true; return *this; }
 };
 
 inline Row Picture(const std::string& name, const std::string& picture) {
