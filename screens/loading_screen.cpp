@@ -1,10 +1,9 @@
 #include "screens/loading_screen.h"
 
-#include <cstdio>
-
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "core/text_format.h"
 #include "screens/title_pieces.h"
 #include "ui/labels.h"
 #include "ui/multi_language.h"
@@ -15,17 +14,55 @@ using namespace stage;
 
 namespace {
 
-struct Wheel {
-  const char* picture;
-  float dx, y;           // x relative to the panel's centre
-  float degreesPer10s;
-};
+using layout::H;
+using layout::W;
 
-constexpr Wheel kWheels[] = {
-    {"Loading_Round.png", -150, 94, -360},      {"Loading_RoundShadow.png", -213, 18, 360},
-    {"Loading_Round.png", -220, 21, 360},       {"Loading_Round.png", 150, 94, -360},
-    {"Loading_RoundShadow.png", 227, 18, 360},  {"Loading_Round.png", 220, 21, 360},
-};
+const std::vector<layout::Row>& CoverRows() {
+  static const std::vector<layout::Row> rows = {
+      layout::Layer("holder"),
+      layout::Picture("back", "Loading_BG.png").In("holder").At(W(0.5f), H(1)).Anchor(0.5f, 1).Scale(1, 0),
+      layout::Layer("title").In("back").At(107, 10).Z(51).Scale(0.8f),
+      layout::Picture("panel", "Loading_Panel.png").In("holder").At(W(0.5f, -1000), 385),
+      layout::Picture("g", "Loading_G.png").In("panel").At(W(0.5f), H(1, -10)).Anchor(0.5f, 0),
+      layout::Picture("wheel0", "Loading_Round.png").In("panel").At(W(0.5f, -150), 94).Z(-1),
+      layout::Picture("wheel1", "Loading_RoundShadow.png").In("panel").At(W(0.5f, -213), 18).Z(-1),
+      layout::Picture("wheel2", "Loading_Round.png").In("panel").At(W(0.5f, -220), 21).Z(-1),
+      layout::Picture("wheel3", "Loading_Round.png").In("panel").At(W(0.5f, 150), 94).Z(-1),
+      layout::Picture("wheel4", "Loading_RoundShadow.png").In("panel").At(W(0.5f, 227), 18).Z(-1),
+      layout::Picture("wheel5", "Loading_Round.png").In("panel").At(W(0.5f, 220), 21).Z(-1),
+  };
+  return rows;
+}
+// Degrees per 10 s of wheel0 .. wheel5.
+constexpr float kWheelSpins[] = {-360, 360, 360, -360, 360, 360};
+
+const std::vector<layout::Row>& EnglishTextRows() {
+  static const std::vector<layout::Row> rows = {
+      layout::Picture("maker", "Loading_TovrelText.png").In("panel").At(W(0.5f), H(1, -20)).Anchor(0.5f, 1),
+      layout::Picture("text", "Loading_Text_EN_0.png").In("panel").At(W(0.5f), 15).Anchor(0.5f, 0),
+  };
+  return rows;
+}
+
+LabelStyle MultiTextStyle(float w, float h, TextVAlignment v) {
+  return Text(45, w, h).Align(TextHAlignment::CENTER, v).Colour(55, 53, 48).Outline(Color4B(154, 154, 154, 255), 3);
+}
+
+const std::vector<layout::Row>& MultiTextRows() {
+  static const std::vector<layout::Row> rows = {
+      layout::Label("maker", "TOVREL").In("panel").At(W(0.5f), H(1, -10)).Anchor(0.5f, 1)
+          .Style(MultiTextStyle(420, 45, TextVAlignment::TOP)),
+      layout::Label("loading", "Loading").In("panel").At(W(0.5f, -25), 15).Anchor(0.5f, 0)
+          .Style(MultiTextStyle(350, 40, TextVAlignment::CENTER)),
+      layout::Label("dot0", ".").In("panel").At(W(0.5f, 50), 15).Anchor(0.5f, 0).Hidden()
+          .Style(MultiTextStyle(350, 40, TextVAlignment::CENTER)),
+      layout::Label("dot1", ".").In("panel").At(W(0.5f, 65), 15).Anchor(0.5f, 0).Hidden()
+          .Style(MultiTextStyle(350, 40, TextVAlignment::CENTER)),
+      layout::Label("dot2", ".").In("panel").At(W(0.5f, 80), 15).Anchor(0.5f, 0).Hidden()
+          .Style(MultiTextStyle(350, 40, TextVAlignment::CENTER)),
+  };
+  return rows;
+}
 
 // The back picture unrolls downwards, then the panel slides in from the left.
 void UnrollAndSlideIn(Sprite* back, Sprite* panel, std::function<void()> arrived) {
@@ -48,8 +85,6 @@ LoadingScreen::~LoadingScreen() {
 
 bool LoadingScreen::init() {
   if (!Layer::init()) return false;
-  const Size win = Director::getInstance()->getWinSize();
-
   AnnounceScreen("Munchmill : LoadingScreen");
 
   KeyListener = AddBackKeyListener(this, nullptr);
@@ -58,34 +93,14 @@ bool LoadingScreen::init() {
       this, false, [this](Touch* t) { return onTouchBegan(t, nullptr); }, [this](Touch* t) { onTouchMoved(t, nullptr); },
       [this](Touch* t) { onTouchEnded(t, nullptr); });
 
-  Holder = Layer::create();
-  addChild(Holder);
-  BackPicture = TPSprite::create("Loading_BG.png");
-  BackPicture->setAnchorPoint(Vec2(0.5f, 1.0f));
-  BackPicture->setPosition(win.width / 2, win.height);
-  BackPicture->setScaleY(0);
-  Holder->addChild(BackPicture);
-
-  TitleLayer = Layer::create();
-  TitleLayer->setPosition(107, 10);
-  TitleLayer->setScale(0.8f);
-  BackPicture->addChild(TitleLayer, 51);
+  Widgets = layout::Build(this, CoverRows());
+  Holder = Widgets.layer("holder");
+  BackPicture = Widgets.sprite("back");
+  TitleLayer = Widgets.layer("title");
+  Panel = Widgets.sprite("panel");
   AddEnglishTitlePieces(TitleLayer);  // always the English set; nothing spins here
-
-  Panel = TPSprite::create("Loading_Panel.png");
-  Panel->setPosition(win.width / 2 - 1000, 385);
-  Holder->addChild(Panel);
-  const Size ps = Panel->getContentSize();
-  Sprite* g = TPSprite::create("Loading_G.png");
-  g->setAnchorPoint(Vec2(0.5f, 0));
-  g->setPosition(ps.width / 2, ps.height - 10);
-  Panel->addChild(g);
-  for (const Wheel& w : kWheels) {
-    Sprite* wheel = TPSprite::create(w.picture);
-    wheel->setPosition(ps.width / 2 + w.dx, w.y);
-    Panel->addChild(wheel, -1);
-    wheel->runAction(RepeatForever::create(RotateBy::create(10.0f, w.degreesPer10s)));
-  }
+  for (int i = 0; i < 6; ++i)
+    Widgets.sprite(format("wheel%d", i))->runAction(RepeatForever::create(RotateBy::create(10.0f, kWheelSpins[i])));
 
   if (LanguageID == 0)
     CreateENGText();
@@ -95,22 +110,11 @@ bool LoadingScreen::init() {
 }
 
 void LoadingScreen::CreateENGText() {
-  const Size ps = Panel->getContentSize();
-  Sprite* maker = TPSprite::create("Loading_TovrelText.png");
-  maker->setAnchorPoint(Vec2(0.5f, 1.0f));
-  maker->setPosition(ps.width / 2, ps.height - 20);
-  Panel->addChild(maker);
-  TextSprite = TPSprite::create("Loading_Text_EN_0.png");
-  TextSprite->setAnchorPoint(Vec2(0.5f, 0));
-  TextSprite->setPosition(ps.width / 2, 15);
-  Panel->addChild(TextSprite);
+  layout::BuildInto(Widgets, this, EnglishTextRows());
+  TextSprite = Widgets.sprite("text");
 
   TextAnimation = Animation::create();
-  for (int i = 0; i < 3; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Loading_Text_EN_%d.png", i);
-    TPAnimation::addSpriteFrameWithTPFile(TextAnimation, name);
-  }
+  for (int i = 0; i < 3; ++i) TPAnimation::addSpriteFrameWithTPFile(TextAnimation, format("Loading_Text_EN_%d.png", i));
   TextAnimation->setDelayPerUnit(0.5f);
   TextAnimation->retain();
 
@@ -122,25 +126,11 @@ void LoadingScreen::CreateENGText() {
 }
 
 void LoadingScreen::CreateMultiText() {
-  const Size ps = Panel->getContentSize();
-  auto make = [this](const std::string& text, Vec2 pos, Size box, TextVAlignment v) {
-    Label* label = LabelCreate(Panel, MultiLanguage(text), "ARLRDBD.TTF", pos, 45, box,
-                               Label::Overflow::SHRINK, TextHAlignment::CENTER, v,
-                               Color4B(55, 53, 48, 255));
-    label->enableOutline(Color4B(154, 154, 154, 255), 3);
-    return label;
-  };
-  make("TOVREL", Vec2(ps.width / 2, ps.height - 10), Size(420, 45), TextVAlignment::TOP)
-      ->setAnchorPoint(Vec2(0.5f, 1.0f));
-  make("Loading", Vec2(ps.width / 2 - 25, 15), Size(350, 40), TextVAlignment::CENTER)
-      ->setAnchorPoint(Vec2(0.5f, 0));
-  for (int i = 0; i < 3; ++i) {
-    Label* dot = make(".", Vec2(ps.width / 2 + 50 + 15 * i, 15), Size(350, 40), TextVAlignment::CENTER);
-    dot->setAnchorPoint(Vec2(0.5f, 0));
-    dot->setVisible(false);
-    dot->runAction(RepeatForever::create(Sequence::create(
+  layout::BuildInto(Widgets, this, MultiTextRows());
+  // The dots appear one by one every 0.5 s and vanish together.
+  for (int i = 0; i < 3; ++i)
+    Widgets.label(format("dot%d", i))->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create((i + 1) * 0.5f), Show::create(), DelayTime::create((3 - i) * 0.5f), Hide::create())));
-  }
   UnrollAndSlideIn(BackPicture, Panel, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/events.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "ui/layout.h"
 
 class LoadingScreen : public stage::Layer {
  public:
@@ -34,4 +35,5 @@ class LoadingScreen : public stage::Layer {
   stage::Sprite* Panel = nullptr;
   stage::Sprite* TextSprite = nullptr;
   stage::Animation* TextAnimation = nullptr;  // retained
+  layout::Widgets Widgets;
 };

@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/particles.h"
 #include "engine/seams.h"
+#include "core/text_format.h"
 #include "floor/playarea.h"
 #include "screens/loading_screen.h"
 #include "screens/more_app_btn_common.h"
@@ -16,6 +17,7 @@
 #include "screens/update_app_popup.h"
 #include "ui/custom_actions.h"
 #include "ui/effects.h"
+#include "ui/layout.h"
 #include "ui/multi_language.h"
 #include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
@@ -27,43 +29,49 @@ bool isFirstTimeOpenVersion = false;
 
 namespace {
 
-constexpr float kCentre = -1;  // a coordinate placed at the window's centre
-
-struct LinePicture {
-  const char* picture;
-  float x, y;
-  int z;
-  const char* beltFrames;  // "%d" format of a two-frame belt animation, or null
-};
+using layout::H;
+using layout::W;
 
 // The small production line behind the title window, in the order it is built.
-constexpr LinePicture kLine[] = {
-    {"MS_BG_BACK.png", kCentre, kCentre, 0, nullptr},
-    {"MS_bigPipe_back.png", 427, 410, 0, nullptr},
-    {"MS_bigPipe_Up.png", 427, 410, 10, nullptr},
-    {"MS_Belt_upper_0.png", 469, 479, 0, "MS_Belt_upper_%d.png"},
-    {"MS_FryerMachine.png", 420, 256, 0, nullptr},
-    {"MS_FryerOil.png", 420, 256, 0, nullptr},
-    {"MS_FryerBelt_0.png", 482, 253, 0, "MS_FryerBelt_%d.png"},
-    {"MS_SideStand.png", 523, 289, 0, nullptr},
-    {"MS_LowerBigBlet_0.png", 343, 155, 0, "MS_LowerBigBlet_%d.png"},
-    {"MS_PackageMachineBack.png", 297, 141, 0, nullptr},
-    {"MS_PackageMachine_Belt_0.png", 185, 145, 0, "MS_PackageMachine_Belt_%d.png"},
-    {"MS_PackageMachineUP.png", 297, 141, 10, nullptr},
-    {"MS_LowerLastBelt_0.png", 172, 76, 0, "MS_LowerLastBelt_%d.png"},
+const std::vector<layout::Row>& LineRows() {
+  static const std::vector<layout::Row> rows = {
+      layout::Picture("back", "MS_BG_BACK.png").At(W(0.5f), H(0.5f)),
+      layout::Picture("pipeBack", "MS_bigPipe_back.png").At(427, 410),
+      layout::Picture("pipeUp", "MS_bigPipe_Up.png").At(427, 410).Z(10),
+      layout::Picture("upperBelt", "MS_Belt_upper_0.png").At(469, 479),
+      layout::Picture("fryer", "MS_FryerMachine.png").At(420, 256),
+      layout::Picture("oil", "MS_FryerOil.png").At(420, 256),
+      layout::Picture("fryerBelt", "MS_FryerBelt_0.png").At(482, 253),
+      layout::Picture("stand", "MS_SideStand.png").At(523, 289),
+      layout::Picture("lowerBelt", "MS_LowerBigBlet_0.png").At(343, 155),
+      layout::Picture("packBack", "MS_PackageMachineBack.png").At(297, 141),
+      layout::Picture("packBelt", "MS_PackageMachine_Belt_0.png").At(185, 145),
+      layout::Picture("packUp", "MS_PackageMachineUP.png").At(297, 141).Z(10),
+      layout::Picture("lastBelt", "MS_LowerLastBelt_0.png").At(172, 76),
+      layout::Picture("shutter", "MS_BG_Shutter.png").At(319, 648).Anchor(0.5f, 1).Z(50),
+      layout::Picture("front", "MS_BG_UP.png").At(W(0.5f), H(0.5f)).Z(50),
+      layout::Picture("play", "MS_PlayBack.png").At(216, 365),
+      layout::Picture("ring", "MS_PlayRound.png").In("play").At(W(0.5f), H(0.5f)),
+  };
+  return rows;
+}
+
+// The belts and the "%d" format of their two-frame animations.
+struct Belt {
+  const char* row;
+  const char* frames;
 };
+constexpr Belt kBelts[] = {{"upperBelt", "MS_Belt_upper_%d.png"},
+                           {"fryerBelt", "MS_FryerBelt_%d.png"},
+                           {"lowerBelt", "MS_LowerBigBlet_%d.png"},
+                           {"packBelt", "MS_PackageMachine_Belt_%d.png"},
+                           {"lastBelt", "MS_LowerLastBelt_%d.png"}};
 
 // Offsets of the light layer for the other languages, by language index.
 constexpr Vec2 kLightOffsets[] = {{100000, 100000}, {0, 0}, {0, 0}, {0, 7},
                                   {1, 5},           {2, 4}, {18, 7}, {18, 3}};
 
 constexpr Rect kTitleWobbleArea{131, 658, 350, 350};
-
-std::string formatted(const char* format, int i) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, format, i);
-  return buf;
-}
 
 }  // namespace
 
@@ -125,34 +133,17 @@ bool MainScreen::init() {
 }
 
 void MainScreen::Create_PlayArea() {
-  const Size win = Director::getInstance()->getWinSize();
-  const Vec2 centre(win.width / 2, win.height / 2);
-  for (const LinePicture& p : kLine) {
-    Sprite* s = TPSprite::create(p.picture);
-    s->setPosition(p.x == kCentre ? centre : Vec2(p.x, p.y));
-    addChild(s, p.z);
-    if (p.beltFrames) {
-      Animation* anim = Animation::create();
-      for (int f = 0; f < 2; ++f) TPAnimation::addSpriteFrameWithTPFile(anim, formatted(p.beltFrames, f));
-      anim->setDelayPerUnit(0.1f);
-      anim->retain();
-      Belts.push_back(s);
-      BeltAnimations.push_back(anim);
-    }
+  const layout::Widgets line = layout::Build(this, LineRows());
+  for (const Belt& b : kBelts) {
+    Animation* anim = Animation::create();
+    for (int f = 0; f < 2; ++f) TPAnimation::addSpriteFrameWithTPFile(anim, format(b.frames, f));
+    anim->setDelayPerUnit(0.1f);
+    anim->retain();
+    Belts.push_back(line.sprite(b.row));
+    BeltAnimations.push_back(anim);
   }
-  Shutter = TPSprite::create("MS_BG_Shutter.png");
-  Shutter->setAnchorPoint(Vec2(0.5f, 1.0f));
-  Shutter->setPosition(319, 648);
-  addChild(Shutter, 50);
-  Sprite* front = TPSprite::create("MS_BG_UP.png");
-  front->setPosition(centre);
-  addChild(front, 50);
-  PlayButton = TPSprite::create("MS_PlayBack.png");
-  PlayButton->setPosition(216, 365);
-  addChild(PlayButton);
-  Sprite* ring = TPSprite::create("MS_PlayRound.png");
-  ring->setPosition(PlayButton->getContentSize().width / 2, PlayButton->getContentSize().height / 2);
-  PlayButton->addChild(ring);
+  Shutter = line.sprite("shutter");
+  PlayButton = line.sprite("play");
 }
 
 void MainScreen::CreateEngTitle() {
@@ -163,7 +154,7 @@ void MainScreen::CreateEngTitle() {
 }
 
 void MainScreen::CreateMultiTitle() {
-  Sprite* title = TPSprite::create(formatted("MS_Android_Multi_%d.png", LanguageID));
+  Sprite* title = TPSprite::create(format("MS_Android_Multi_%d.png", LanguageID));
   title->setPosition(327, 847);
   TitleLayer->addChild(title);
   const int count = static_cast<int>(sizeof kLightOffsets / sizeof kLightOffsets[0]);
