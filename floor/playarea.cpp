@@ -19,6 +19,7 @@
 #include "engine/seams.h"
 #include "ui/effects.h"
 #include "ui/labels.h"
+#include "ui/layout.h"
 #include "ui/multi_language.h"
 #include "ui/number_format.h"
 #include "ui/olvek_hint.h"
@@ -210,70 +211,98 @@ void Playarea::Create_PlayArea() {
   BuyNextValueChange();
 }
 
-void Playarea::TopSidePanelCreate() {
-  const Size win = Director::getInstance()->getWinSize();
-  TopPanel = Layer::create();
-  addChild(TopPanel, kPanelZ);
+namespace {
 
-  Sprite* wall = addSprite(TopPanel, "TP_Wall.png", Vec2(win.width / 2, win.height));
-  wall->setAnchorPoint(Vec2(0.5f, 1));
-  Button* panel = makeButton("TP_Panel.png");
-  panel->setPosition(win.width / 2, 992);
-  panel->setScaleX(1.5f);
-  TopPanel->addChild(panel);
+using layout::H;
+using layout::W;
 
+const char* const kBadge = "PA_BottomExlamation.png";
+
+// The top panel: wall, panel, the six thumbs with their badges and badge tickers, the buy
+// quantity on thumb 3, badges and diamonds on thumbs 4 and 5, the coin counter.
+std::vector<layout::Row> TopPanelRows() {
+  std::vector<layout::Row> rows = {
+      layout::Layer("top").Z(Playarea::kPanelZ),
+      layout::Picture("wall", "TP_Wall.png").In("top").At(W(0.5f), H(1)).Anchor(0.5f, 1),
+      layout::Button("panel", "TP_Panel.png").In("top").At(W(0.5f), 992).Scale(1.5f, 1),
+  };
   for (int i = 0; i < 6; ++i) {
-    Button* thumb = makeButton(format("TP_Thumb_%d.png", i));
-    thumb->setPosition(kTopThumbPositions[i]);
-    thumb->setTag(kTopThumbTag + i);
-    thumb->addTouchEventListener([this](Object* s, TouchType t) { TopSideButtonPressed(s, t); });
-    TopPanel->addChild(thumb);
-    TopThumb[i] = thumb;
-    const Size ts = thumb->getContentSize();
-    TopBadge[i] = addSprite(thumb, "PA_BottomExlamation.png", Vec2(ts.width - 25, ts.height - 20));
-    TopBadge[i]->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f))));
-    TopBadge[i]->setVisible(i == 1 || i == 2);
-    TopBadgeTicker[i] = addSprite(TopPanel, "PA_BottomExlamation.png", kParked);
-    TopBadgeTicker[i]->setVisible(false);
+    const std::string thumb = format("thumb%d", i);
+    const Vec2 at = kTopThumbPositions[i];
+    rows.push_back(layout::Button(thumb, format("TP_Thumb_%d.png", i)).In("top").At(at.x, at.y).Tag(kTopThumbTag + i));
+    layout::Row badge = layout::Picture(format("badge%d", i), kBadge).In(thumb).At(W(1, -25), H(1, -20));
+    rows.push_back(i == 1 || i == 2 ? badge : badge.Hidden());
+    rows.push_back(layout::Picture(format("ticker%d", i), kBadge).In("top").At(kParked.x, kParked.y).Hidden());
   }
+  rows.push_back(layout::Label("buy", "BUY").In("thumb3").At(52.5f, 76).Style(Text(25, 80, 24).Bold()));
+  for (int j = 0; j < 4; ++j)
+    rows.push_back(layout::Picture(format("dot%d", j), "TP_BuyMaxDotUnselected.png").In("thumb3").At(28.5f + 16 * j, 31));
+  rows.push_back(layout::Label("mode", "").In("thumb3").At(54.5f, 54).Style(Text(30, 80, 26)));
+  const LabelStyle amount = Text(28, 70, 26).Colour(Color4B::BLACK);
+  rows.insert(rows.end(), {
+      layout::Picture("badgeIcon", "TP_Coupan.png").In("thumb4").At(10, 18),
+      layout::Label("badges", "").In("thumb4").At(61, 15).Style(amount),
+      layout::Picture("badgePlus", "TP_PlusSign.png").In("thumb4").At(105, 14),
+      layout::Picture("diamondIcon", "TP_Diamond.png").In("thumb5").At(9, 20),
+      layout::Label("diamonds", "").In("thumb5").At(61, 15).Style(amount),
+      layout::Picture("diamondPlus", "TP_PlusSign.png").In("thumb5").At(105, 14),
+      layout::Picture("coin", "TP_Coin.png").In("top").At(244, 1006),
+      layout::Label("x3", "X3").In("coin").At(25, -16).Hidden().Style(Text(28, 50, 26).Colour(Color4B::GREEN)),
+      layout::Label("coins", "").In("top").At(334, 1007).Style(Text(40, 140, 34).Bold()),
+      layout::Label("coinUnit", "").In("top").At(334, 977).Style(Text(28, 100, 26).Bold()),
+  });
+  return rows;
+}
 
-  // Buy quantity on thumb 3.
-  Button* buy = TopThumb[3];
-  LabelCreate(buy, MultiLanguage("BUY"), kFont, Vec2(52.5f, 76), 25, Size(80, 24), Label::Overflow::SHRINK,
-              TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE)
-      ->enableBold();
-  for (int j = 0; j < 4; ++j) BuyQuantityDot[j] = addSprite(buy, "TP_BuyMaxDotUnselected.png", Vec2(28.5f + 16 * j, 31));
+// The bottom panel and its six thumbs, each with its selected look (carrying the name), badge
+// and badge ticker. The thumbs are placed by their own width once made.
+std::vector<layout::Row> BottomPanelRows(const std::vector<std::string>& names) {
+  std::vector<layout::Row> rows = {
+      layout::Layer("bottom").Z(Playarea::kPanelZ),
+      layout::Picture("panel", "BP_MainPanel.png").In("bottom").At(W(0.5f), 0).Anchor(0.5f, 0).Scale(1.5f, 1.15f),
+  };
+  for (int i = 0; i < 6; ++i) {
+    const std::string thumb = format("thumb%d", i), selected = format("selected%d", i);
+    rows.push_back(layout::Picture(thumb, format("BP_Thumb_%d.png", i)).In("bottom").Anchor(0.5f, 0).Z(2));
+    rows.push_back(layout::Picture(selected, format("BP_SelectedThumb_%d.png", i)).In("bottom").Anchor(0.5f, 0).Z(2).Hidden());
+    rows.push_back(layout::Label(format("name%d", i), names[static_cast<size_t>(i)]).In(selected).At(W(0.5f), 30)
+                       .Style(Text(22, 100, 24).Colour(132, 45, 2).Bold()));
+    layout::Row badge = layout::Picture(format("badge%d", i), kBadge).In(thumb).At(W(1, -25), H(1, -10));
+    rows.push_back(i == 1 || i == 2 ? badge : badge.Hidden());
+    rows.push_back(layout::Picture(format("ticker%d", i), kBadge).In("bottom").At(kParked.x, kParked.y).Hidden());
+  }
+  return rows;
+}
+
+void pulseForever(Node* badge) {
+  badge->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f))));
+}
+
+}  // namespace
+
+void Playarea::TopSidePanelCreate() {
+  const layout::Widgets top = layout::Build(this, TopPanelRows());
+  TopPanel = top.layer("top");
+  for (int i = 0; i < 6; ++i) {
+    TopThumb[i] = top.button(format("thumb%d", i));
+    TopThumb[i]->addTouchEventListener([this](Object* s, TouchType t) { TopSideButtonPressed(s, t); });
+    TopBadge[i] = top.sprite(format("badge%d", i));
+    pulseForever(TopBadge[i]);
+    TopBadgeTicker[i] = top.sprite(format("ticker%d", i));
+  }
+  for (int j = 0; j < 4; ++j) BuyQuantityDot[j] = top.sprite(format("dot%d", j));
   BuyQuantityNames = {"X1", "X5", "X10", "MAX"};
-  BuyQuantityModeLabel = LabelCreate(buy, "", kFont, Vec2(54.5f, 54), 30, Size(80, 26), Label::Overflow::SHRINK,
-                                     TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
+  BuyQuantityModeLabel = top.label("mode");
   BuyQuantityDisplay();
-
-  // Badges and diamonds.
-  struct Currency { int thumb; const char* icon; Vec2 iconPos; Label** label; };
-  const Currency currencies[2] = {{4, "TP_Coupan.png", Vec2(10, 18), &BadgeLabel},
-                                  {5, "TP_Diamond.png", Vec2(9, 20), &DiamondLabel}};
-  for (const Currency& c : currencies) {
-    addSprite(TopThumb[c.thumb], c.icon, c.iconPos);
-    *c.label = LabelCreate(TopThumb[c.thumb], "", kFont, Vec2(61, 15), 28, Size(70, 26), Label::Overflow::SHRINK,
-                           TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::BLACK);
-    addSprite(TopThumb[c.thumb], "TP_PlusSign.png", Vec2(105, 14));
-  }
-
-  Sprite* coin = addSprite(TopPanel, "TP_Coin.png", Vec2(244, 1006));
-  ProfitX3Label = LabelCreate(coin, "X3", kFont, Vec2(25, -16), 28, Size(50, 26), Label::Overflow::SHRINK,
-                              TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::GREEN);
+  BadgeLabel = top.label("badges");
+  DiamondLabel = top.label("diamonds");
+  ProfitX3Label = top.label("x3");
   ScaleInOutEffect(ProfitX3Label);
-  ProfitX3Label->setVisible(false);
-  CoinAmountLabel = LabelCreate(TopPanel, "", kFont, Vec2(334, 1007), 40, Size(140, 34), Label::Overflow::SHRINK,
-                                TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
-  CoinAmountLabel->enableBold();
-  CoinUnitLabel = LabelCreate(TopPanel, "", kFont, Vec2(334, 977), 28, Size(100, 26), Label::Overflow::SHRINK,
-                              TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B::WHITE);
-  CoinUnitLabel->enableBold();
+  CoinAmountLabel = top.label("coins");
+  CoinUnitLabel = top.label("coinUnit");
 
   CoinDoubleParticle = ParticleSystemQuad::create("CoinDoubleEffectContinue.plist");
-  CoinDoubleParticle->setPosition(coin->getPosition());
+  CoinDoubleParticle->setPosition(top.node("coin")->getPosition());
   TopPanel->addChild(CoinDoubleParticle, 10);
   if (!savestore::getBool(timerShowKey(PROFITVIDEONO))) CoinDoubleParticle->stopSystem();
 
@@ -290,40 +319,21 @@ void Playarea::TopSidePanelCreate() {
 }
 
 void Playarea::BottomSidePanelCreate() {
-  const Size win = Director::getInstance()->getWinSize();
-  BottomPanel = Layer::create();
-  addChild(BottomPanel, kPanelZ);
-  Sprite* panel = addSprite(BottomPanel, "BP_MainPanel.png", Vec2(win.width / 2, 0));
-  panel->setAnchorPoint(Vec2(0.5f, 0));
-  panel->setScale(1.5f, 1.15f);
-
   BottomThumbNames = {"UPCOMING", "INFO", "PROMOTE", "AGREEMENT", "BOOSTER", "CONTEST"};
+  const layout::Widgets bottom = layout::Build(this, BottomPanelRows(BottomThumbNames));
+  BottomPanel = bottom.layer("bottom");
   for (int i = 0; i < 6; ++i) {
-    BottomThumb[i] = TPSprite::create(format("BP_Thumb_%d.png", i));
-    BottomThumb[i]->setAnchorPoint(Vec2(0.5f, 0));
+    BottomThumb[i] = bottom.sprite(format("thumb%d", i));
     BottomThumb[i]->setPosition(54 + (BottomThumb[i]->getContentSize().width - 0.05f) * i, 0);
-    BottomPanel->addChild(BottomThumb[i], 2);
-    BottomThumbSelected[i] = TPSprite::create(format("BP_SelectedThumb_%d.png", i));
-    BottomThumbSelected[i]->setAnchorPoint(Vec2(0.5f, 0));
+    BottomThumbSelected[i] = bottom.sprite(format("selected%d", i));
     BottomThumbSelected[i]->setPosition(BottomThumb[i]->getPosition());
-    BottomThumbSelected[i]->setVisible(false);
-    BottomPanel->addChild(BottomThumbSelected[i], 2);
-    BottomThumbLabel[i] = LabelCreate(
-        BottomThumbSelected[i], MultiLanguage(BottomThumbNames[i]), kFont,
-        Vec2(BottomThumbSelected[i]->getContentSize().width / 2, 30), 22, Size(100, 24), Label::Overflow::SHRINK,
-        TextHAlignment::CENTER, TextVAlignment::CENTER, Color4B(132, 45, 2, 255));
-    BottomThumbLabel[i]->enableBold();
-
-    const Size ts = BottomThumb[i]->getContentSize();
-    BottomBadge[i] = addSprite(BottomThumb[i], "PA_BottomExlamation.png", Vec2(ts.width - 25, ts.height - 10));
-    BottomBadge[i]->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f))));
-    BottomBadge[i]->setVisible(i == 1 || i == 2);
-    BottomBadgeTicker[i] = addSprite(BottomPanel, "PA_BottomExlamation.png", kParked);
-    BottomBadgeTicker[i]->setVisible(false);
+    BottomThumbLabel[i] = bottom.label(format("name%d", i));
+    BottomBadge[i] = bottom.sprite(format("badge%d", i));
+    pulseForever(BottomBadge[i]);
+    BottomBadgeTicker[i] = bottom.sprite(format("ticker%d", i));
   }
   // The INFO badge is never seen: it is parked, though its check still runs.
-  BottomBadge[1]->setPosition(kParked);
+  Park(BottomBadge[1]);
 
   runForever(BottomBadgeTicker[1], 2.0f, [this] {
     const int open = WhichCountryOpen();
