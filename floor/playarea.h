@@ -108,6 +108,7 @@ class Playarea : public stage::Layer,
   void UpdateTimerForTapToStart(int floor);
   void TapToStartPressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
   void AutoCollectCallBack(int floor) override;
+  // The box leaves the packing machine at position (in the floor wall's space) for the lift.
   void GiftCreateFromMachine(int floor, const stage::Vec2& position);
   void GiftMoveINLift(int floor);
   void UpdateScoreBoard(int floor);
@@ -115,7 +116,9 @@ class Playarea : public stage::Layer,
 
   // --- upgrades, milestones and unlocks (floor/upgrades.cpp) ---
   void StorePurchasePressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
-  void LevelUpUpgrade(int floor);
+  // Redraws the floor's level label and bar; with starCheck it then lights stars and fires
+  // milestones. The building passes false: it draws the stars from the level itself.
+  void LevelUpUpgrade(int floor, bool starCheck = true);
   void MileStoneAchivedMessagePopup(int floor);
   void MileStoneBuyMoreMessagePopup(int floor);
   void LockShuttorButtonPressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
@@ -182,6 +185,14 @@ class Playarea : public stage::Layer,
   void BuyQuantityDisplay();
   void TickATM();
   bool TapGuardBusy() const;
+  // The building's parts, in the order they are built (floor/building.cpp).
+  void BuildSky(float winW);
+  void BuildGround(float winW);
+  void BuildFloor(int i, float y, float* next);
+  void BuildRoofAndLift(float winW, float y);
+  // One second of a floor's countdown, and the truck's stop at storage (floor/production.cpp).
+  void CountdownTick(int floor);
+  void TruckCollection();
   bool PopupOpen() const;
 };
 

@@ -5,8 +5,8 @@ void Playarea::StorePurchasePressed(stage::Object*, stage::ui::Widget::TouchEven
   // Will upgrade the floor by the buy quantity when affordable.
 }
 
-void Playarea::LevelUpUpgrade(int) {
-  // Will redraw the floor's level label and bar and check its stars.
+void Playarea::LevelUpUpgrade(int, bool) {
+  // Will redraw the floor's level label and bar and, with the star check, light stars and fire milestones.
 }
 
 void Playarea::MileStoneAchivedMessagePopup(int) {

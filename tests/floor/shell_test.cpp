@@ -406,17 +406,10 @@ TEST_F(FloorTest, TheATMCooldownEndsAt300Seconds) {
   const Row rows[] = {{299, false, "00:01"}, {300, true, ""}, {301, true, ""}, {60, false, "04:00"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.elapsed);
+    // The building starts with a ready ATM; the cooldown starts here.
+    savestore::setBool("isTimerShow_10020", false);
     Playarea* f = openFloor();
-    // The building is not part of the scene yet: hand the floor its ATM widgets.
-    f->ATMButton = stage::ui::Button::create("PA_BTN_SPIN.png", "PA_BTN_SPIN.png", "PA_BTN_SPIN.png",
-                                             stage::ui::Widget::TextureResType::PLIST);
-    f->ATMCover = stage::Sprite::create();
-    f->ATMTimerLabel = stage::Label::createWithSystemFont("", "Arial", 20);
-    f->ATMParticle = stage::ParticleSystemQuad::create("CoinDoubleEffectContinue.plist");
-    for (stage::Node* n : {static_cast<stage::Node*>(f->ATMButton), static_cast<stage::Node*>(f->ATMCover),
-                           static_cast<stage::Node*>(f->ATMTimerLabel), static_cast<stage::Node*>(f->ATMParticle)})
-      f->addChild(n);
-    f->ATMCover->setVisible(false);
+    ASSERT_FALSE(f->ATMCover->isVisible());
     SaveTimeForBooster(ATMVIDEONO);
     clock().advance(row.elapsed);
     f->UpdateTimerATM();
@@ -450,11 +443,9 @@ TEST_F(FloorTest, TheATMCooldownEndsAt300Seconds) {
     }
   }
   // Without a running cooldown the ATM keeps its look.
-  Playarea* f = openFloor();
-  f->ATMButton = stage::ui::Button::create();
-  f->addChild(f->ATMButton);
-  f->ATMButton->setOpacity(200);
   savestore::setBool("isTimerShow_10020", false);
+  Playarea* f = openFloor();
+  f->ATMButton->setOpacity(200);
   f->UpdateTimerATM();
   EXPECT_EQ(f->ATMButton->getOpacity(), 200);
 }
