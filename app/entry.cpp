@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "engine/sprite.h"
 #include "screens/main_screen.h"
+#include "progression/openers.h"
 #include "screens/openers.h"
 #include "ui/multi_language.h"
 #include "ui/reward_effects.h"
@@ -33,6 +34,7 @@ extern "C" void munchmill_app_init(void) {
   delegateSlot() = std::make_unique<AppDelegate>();
   // The floor's openers table, one registration per subsystem of popups.
   RegisterScreenOpeners();
+  RegisterProgressionOpeners();
 }
 
 AppDelegate* appDelegate() { return delegateSlot().get(); }

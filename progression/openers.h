@@ -1,0 +1,3 @@
+#pragma once
+// Registers the popups of the factory's progression that the floor opens.
+void RegisterProgressionOpeners();

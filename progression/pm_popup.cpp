@@ -1,0 +1,172 @@
+// The promotion popup's shell: frame, tabs with their badges, touch routing and the purchases'
+// way to the floor.
+#include "progression/pm_popup.h"
+
+#include "core/saved_game.h"
+#include "core/store_io.h"
+#include "engine/actions.h"
+#include "progression/promotion_rules.h"
+#include "shop/insufficent_screen.h"
+#include "ui/effects.h"
+#include "ui/floor_hub.h"
+#include "ui/layout.h"
+#include "ui/screen_kit.h"
+
+using namespace stage;
+using layout::Build;
+using layout::H;
+using layout::W;
+using layout::Widgets;
+
+namespace {
+
+const Color4B kTabBlue(2, 51, 82, 255);
+const Color4B kTabBrown(132, 43, 2, 255);
+const float kTabX[3] = {121, 322, 523};
+const char* const kTabTitles[3] = {"Manager", "Honor", "Master Chef"};
+
+void runForever(Node* node, float period, std::function<void()> check) {
+  node->runAction(RepeatForever::create(Sequence::create(CallFunc::create(std::move(check)), DelayTime::create(period))));
+}
+
+}  // namespace
+
+PM_Popup* PM_Popup::create() { return CreateInitialised<PM_Popup>(); }
+Scene* PM_Popup::createScene() { return SceneWith<PM_Popup>(); }
+PM_Popup::~PM_Popup() = default;
+
+bool PM_Popup::init() {
+  // Not swallowing: the floor's bottom thumbs under the popup still replace it.
+  if (!initPopup({"Munchmill : PM_Popup", false, 1.0f})) return false;
+  Widgets shell = Build(this, {
+      layout::Picture("dimmer", "Complete_PopupBg.png").At(W(0.5f), H(0.5f)),
+      layout::Picture("frame", "Common_BigPopupBG.png").At(318, 548),
+      layout::Picture("close", "Common_PopupCloseBTN_Small.png").At(584, 923),
+  });
+  BigFrame = shell.sprite("frame");
+  CloseButton = shell.sprite("close");
+  IdleCloseBtnEffect(CloseButton);
+  SetGuard(BigFrame);
+
+  GetHonorData();
+  ManagerLayer = Layer::create();
+  HonorLayer = Layer::create();
+  ChefLayer = Layer::create();
+  for (Node* page : {ManagerLayer, HonorLayer, ChefLayer}) addChild(page);
+  CreateManager();
+  CreatePrestigePopup();
+  CreateMasterChefPopup();
+  Park(HonorLayer);
+  Park(ChefLayer);
+
+  for (int i = 0; i < 3; ++i) {
+    Widgets tab = Build(this, {
+        layout::Picture("tab", "PM_MainBTN.png").At(kTabX[i], 200),
+        layout::Label("title", kTabTitles[i]).In("tab").At(W(0.5f), H(0.5f)).Style(Text(30).Colour(kTabBlue).Bold()),
+        layout::Picture("badge", "PA_BottomExlamation.png").In("tab").At(W(1, -25), H(1, -20)).Hidden(),
+        layout::Picture("carrier", "PA_BottomExlamation.png").At(kParked.x, kParked.y),
+    });
+    TabButton[i] = tab.sprite("tab");
+    TabLabel[i] = tab.label("title");
+    const Size ts = TabButton[i]->getContentSize();
+    TabLabel[i]->setDimensions(ts.width - 10, ts.height - 15);
+    TabBadge[i] = tab.sprite("badge");
+    BadgeCarrier[i] = tab.sprite("carrier");
+  }
+  Pages.buttons.assign(TabButton.begin(), TabButton.end());
+  Pages.captions.assign(TabLabel.begin(), TabLabel.end());
+  Pages.pages = {ManagerLayer, HonorLayer, ChefLayer};
+  Pages.normalPicture = "PM_MainBTN.png";
+  Pages.selectedPicture = "PM_MainBTN_Selected.png";
+  Pages.normalColour = kTabBlue;
+  Pages.selectedColour = kTabBrown;
+  ResetLayer(0);
+
+  runForever(BadgeCarrier[0], 2.0f, [this] {
+    TabBadge[0]->setVisible(false);
+    if (CheckManagerValue()) TabBadge[0]->setVisible(true);
+  });
+  runForever(BadgeCarrier[1], 2.0f, [this] {
+    TabBadge[1]->setVisible(false);
+    const double price = getHonorPrize(getTopHonor());
+    if (getTotalCurrentHonor() >= price) TabBadge[1]->setVisible(true);
+  });
+  runForever(BadgeCarrier[2], 2.0f, [this] {
+    TabBadge[2]->setVisible(false);
+    if (CheckChefExlamation()) TabBadge[2]->setVisible(true);
+  });
+  return true;
+}
+
+void PM_Popup::GetHonorData() {
+  FloorNames = {"Cup Cake", "Brownie", "Cookies", "Ice Cream", "Choco Cup Cake",
+                "Macaron", "Donut", "Waffle", "Pan Cake", "Cake"};
+}
+
+void PM_Popup::ResetLayer(int tab) { Pages.Select(tab); }
+
+void PM_Popup::TouchMethod(float t) { Touch_Method(t); }
+
+bool PM_Popup::onTouchBegan(Touch* touch, Event*) {
+  if (TapsBlocked()) return true;
+  const Vec2 at = touch->getLocation();
+  if (isTapped(CloseButton, at, false)) {
+    TapEffect(CloseButton);
+    CloseTapSound();
+    Touch_Method(1.0f);
+    After(0.4f, [this] { ClosePopup(Exit::ToDown); });
+  } else if (isTapped(PlusButton, at, false) && PlusButton->getNumberOfRunningActions() == 0) {
+    TapEffect(PlusButton);
+    CommonUITap();
+    After(0.4f, [this] {
+      if (FloorHub* floor = Floor()) floor->OpenPurchaseShop(2);
+    });
+  }
+  for (int i = 0; i < 3; ++i) {
+    Sprite* tab = TabButton[i];
+    if (isTapped(tab, at, false) && tab->getNumberOfRunningActions() == 0 && tab->getName() == "BLUE") {
+      TapEffect(tab);
+      MainPopupTap();
+      ResetLayer(i);
+    }
+  }
+  return true;
+}
+
+// --- purchases and the floor --------------------------------------------------------------------
+
+bool PM_Popup::BuyManagerRow(int k) {
+  savestore::Batch together;
+  const std::optional<promotion::ManagerEffect> bought = promotion::BuyManager(k);
+  if (bought) ApplyToFloor(*bought);
+  return bought.has_value();
+}
+
+bool PM_Popup::BuyHonorRow(int k, bool oneTap) {
+  savestore::Batch together;
+  const auto bought = promotion::BuyHonor(k, oneTap ? promotion::kOneTapFactor : promotion::kHonorFactor);
+  if (bought) ApplyToFloor(*bought, false);
+  return bought.has_value();
+}
+
+void PM_Popup::ApplyToFloor(const promotion::ManagerEffect& e) {
+  FloorHub* floor = Floor();
+  if (!floor) return;
+  if (e.automate) floor->AutoCollectCallBack(e.floor);
+  if (e.multiply) floor->ProfitMultiPly(e.floor, e.level, false);
+  floor->ManagerShow(e.floor, e.level);
+}
+
+void PM_Popup::ApplyToFloor(const promotion::ProfitEffect& e, bool chef) {
+  if (FloorHub* floor = Floor()) floor->ProfitMultiPly(e.floor, e.level, chef);
+}
+
+void PM_Popup::OpenInsufficent(int kind) {
+  InsufficentScreen* notice = InsufficentScreen::create();
+  if (!notice) return;
+  // The notice's STORE reaches the shop through the floor that opened this popup.
+  Link link;
+  link.floor = Floor();
+  OpenChildPopup(notice, kInsufficentZ, PopupEntryWithScale, link);
+  notice->WhichInsufficent(kind);
+}
