@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/achievements.h"
+#include "core/currency.h"
 #include "core/saved_game.h"
 #include "core/store_io.h"
 #include "engine/seams.h"
@@ -31,9 +32,6 @@ const ListKeys& keysOf(RowKind kind) {
   return kind == RowKind::Manager ? manager : honor;
 }
 
-// A stored price the player can pay: a finite amount of at least 0, reached by the balance.
-bool affordable(double balance, double price) { return std::isfinite(price) && price >= 0 && balance >= price; }
-
 // Prices grow without end; one that would overflow stays at the largest finite amount.
 double finite(double price) { return std::isfinite(price) ? price : DBL_MAX; }
 
@@ -58,11 +56,10 @@ double RandomFactor(double a, double w, uint32_t r) {
 
 std::optional<ManagerEffect> BuyManager(int k) {
   const double price = getManagerPrize(k);
-  if (!affordable(getTotalCoin(), price)) return std::nullopt;
   const int level = getManagerLevel(k);
   if (level == INT_MAX) return std::nullopt;
   savestore::Batch together;
-  DECTotalCoin(price);
+  if (!Charge(Currency::Coins, price)) return std::nullopt;
   setManagerPrize(k, finite(getManagerPrize(getBottomManager()) * draw(kManagerFactor)));
   setManagerLevel(k, level + 1);
   MoveList(RowKind::Manager, k);
@@ -71,11 +68,10 @@ std::optional<ManagerEffect> BuyManager(int k) {
 
 std::optional<ProfitEffect> BuyHonor(int k, FactorRange factor) {
   const double price = getHonorPrize(k);
-  if (!affordable(getTotalCurrentHonor(), price)) return std::nullopt;
   const int level = getHonorLevel(k);
   if (level == INT_MAX) return std::nullopt;
   savestore::Batch together;
-  DECTotalCurrentHonor(price);
+  if (!Charge(Currency::Honor, price)) return std::nullopt;
   setHonorPrize(k, finite(getHonorPrize(getBottomHonor()) * draw(factor)));
   setHonorLevel(k, level + 1);
   MoveList(RowKind::Honor, k);
@@ -84,12 +80,11 @@ std::optional<ProfitEffect> BuyHonor(int k, FactorRange factor) {
 
 std::optional<ProfitEffect> BuyMasterChef(int k) {
   const double price = getMasterChefPrize(k);
-  if (!affordable(getTotalCupan(), price)) return std::nullopt;
   const int level = getMasterChefLevel(k);
   // A level that cannot double any more buys nothing and so charges nothing.
   if (level > INT_MAX / 2) return std::nullopt;
   savestore::Batch together;
-  DECTotalCupan(price);
+  if (!Charge(Currency::Badges, price)) return std::nullopt;
   addMissionProgress(6, 1);
   setMasterChefPrize(k, finite(price + static_cast<double>(stage::random32() % 3 + 5)));
   setMasterChefLevel(k, 2 * level);

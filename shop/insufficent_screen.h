@@ -19,6 +19,9 @@ class InsufficentScreen : public PopupBase {
   void FromWelcomeScreen();
   int kind() const { return Kind; }
 
+  // Its host ignores taps while it is open, however the host added it.
+  bool ShieldsHost() const override { return true; }
+
   bool onTouchBegan(stage::Touch* touch, stage::Event* event) override;
   void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
 

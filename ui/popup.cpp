@@ -186,6 +186,15 @@ void PopupBase::onTouchEnded(Touch*, Event*) { RestoreLooks(); }
 
 // --- nested popups and closing ------------------------------------------------------------------------
 
+bool PopupBase::HasChildPopup() const {
+  if (getChildByTag(kChildPopupTag)) return true;
+  for (Node* child : getChildren()) {
+    auto* popup = dynamic_cast<const PopupBase*>(child);
+    if (popup && popup->ShieldsHost()) return true;
+  }
+  return false;
+}
+
 void PopupBase::OpenChildPopup(Node* child, int z, void (*entry)(Node*), Link link) {
   if (!child) return;
   if (auto* popup = dynamic_cast<PopupBase*>(child)) popup->OpenedBy(std::move(link));

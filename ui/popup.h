@@ -119,7 +119,11 @@ class PopupBase : public stage::Layer {
   void RestoreLooks();
 
   // --- nested popups --------------------------------------------------------------------------
-  bool HasChildPopup() const { return getChildByTag(kChildPopupTag) != nullptr; }
+  // A popup child with tag 2121, or a child popup that shields its host however it was added.
+  bool HasChildPopup() const;
+  // Whether this popup keeps its host popup from taking taps for as long as it exists, even when
+  // the host added it as a plain child.
+  virtual bool ShieldsHost() const { return false; }
   // Adds child as this popup's popup child (tag 2121) and plays its entry; a child popup made
   // from this base gets the link given (by default none: it does not call the floor).
   void OpenChildPopup(stage::Node* child, int z, void (*entry)(stage::Node*), Link link);
