@@ -1,10 +1,12 @@
 // The machines of each floor's line and their idle animations.
+#include "floor/machine_pieces.h"
+#include "floor/machine_tables.h"
 #include "floor/playarea.h"
 
-void Playarea::CreateAllItemOnFloor(int, stage::Node*) {
-  // Will build the floor's line of machines on its wall and start their idle animations.
+void Playarea::CreateAllItemOnFloor(int floor, stage::Node* wall) {
+  line::BuildFloorLine(*this, floor, wall);
 }
 
-void Playarea::SetHueEffect(stage::Node*, float, float) {
-  // Will make a light cycle its hue by step every interval.
+void Playarea::SetHueEffect(stage::Node* light, float step, float interval) {
+  if (light) line::CycleHue(light, step, interval);
 }
