@@ -1,12 +1,25 @@
 // One frame of a busy scene: 2000 nodes, 500 of them running actions (sequences, repeats, eases),
-// a few per-frame updates and timers. Run: build/<dir>/bench/bench_frame
+// a few per-frame updates and timers; and one frame of the real factory floor with all ten floors
+// open and automated at the shortest cycle, as percentiles of the frame's logic (no rendering).
+// Run: build/<dir>/bench/bench_frame
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "app/entry.h"
+#include "app/globals.h"
+#include "core/saved_game.h"
+#include "core/store_io.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/node.h"
+#include "engine/settings.h"
+#include "floor/playarea.h"
 
 namespace {
 
@@ -86,6 +99,68 @@ void BM_FrameTick(benchmark::State& state) {
   Director::reset();
 }
 BENCHMARK(BM_FrameTick)->Unit(benchmark::kMicrosecond);
+
+// The factory floor of a game with every floor open, automated and at the shortest item duration
+// (2.5 s, a 2 s cycle), so every floor runs about four products at once. The store commits
+// without waiting for the disk: the disk's syncs are not frame logic (bench_store measures them).
+void BM_FloorFrame(benchmark::State& state) {
+  char dir[] = "/tmp/bench-floor-XXXXXX";
+  if (!::mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  stage::Settings::setSync(stage::Settings::Sync::Normal);
+  Director::reset();
+  Director::getInstance()->setFrameSize(Size(640, 1136));
+  LaunchOptions launch;
+  launch.savePath = std::string(dir) + "/settings.db";
+  launch.assetRoot = MM_ASSET_DIR;
+  if (!launchGame(launch)) {
+    state.SkipWithError("the game did not launch");
+    return;
+  }
+  savestore::setInt("setHowManyUnlockFactoryShuttor", 10);
+  for (int i = 0; i < 10; ++i) {
+    savestore::setBool(savestore::key("setAutoCollectFactory%d", i), true);
+    savestore::setDouble(savestore::key("setDurationToMakeOneItem%d", i), 2.5);
+  }
+  savestore::setBool("isAutoCollectHintRunning", false);
+  savestore::flush();
+  isHintPlayareaRunning = false;
+  Director* d = Director::getInstance();
+  d->replaceScene(Playarea::createScene());
+  for (int i = 0; i < 60 * 20; ++i) d->tick();  // the belts fill up: four products a floor
+
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> us;
+  const uint64_t flushesBefore = stage::Settings::getInstance()->getCommitCount();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    d->tick();
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  const double commits = static_cast<double>(stage::Settings::getInstance()->getCommitCount() - flushesBefore);
+  std::sort(us.begin(), us.end());
+  auto pct = [&](double p) { return us[std::min(us.size() - 1, static_cast<size_t>(p * static_cast<double>(us.size())))]; };
+  state.counters["p50_us"] = pct(0.5);
+  state.counters["p99_us"] = pct(0.99);
+  state.counters["p999_us"] = pct(0.999);
+  state.counters["max_us"] = us.back();
+  state.counters["commits_per_game_s"] = commits * 60 / static_cast<double>(us.size());
+  size_t nodes = 0, actions = 0;
+  d->getRunningScene()->enumerate([&](Node* n) {
+    ++nodes;
+    actions += n->getNumberOfRunningActions();
+  });
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["actions"] = static_cast<double>(actions);
+  resetGameProcess();
+  Director::reset();
+  std::string cmd = std::string("rm -rf '") + dir + "'";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", dir);
+}
+// Ten minutes of game time, frame by frame.
+BENCHMARK(BM_FloorFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base.h"
+#include "floor/idle_motions.h"
 #include "floor/machines.h"
 
 namespace stage {
@@ -26,8 +27,6 @@ struct Coord {
 };
 // The parent's middle on that axis, moved by add.
 inline Coord mid(float add = 0) { return Coord(0.5f, add); }
-
-enum class IdleMotion { None, Loop, Spin, Jitter, Sway, NeedleA, NeedleB, NeedleC, Shake, ShakeDrip, Rock, Hue };
 
 struct Piece {
   enum class Kind { Sprite, HueSprite, Particle };
@@ -94,19 +93,15 @@ inline Piece Particle(const char* file, Coord x, Coord y) {
   return p;
 }
 
-// Adds the piece (every copy) and its children to parent, puts each at rest, starts its idle
-// motion, and sets the member that keeps it in members (when given). Random tempos are drawn in
-// the order the rows stand, a piece before its children. flat, when given, receives every node
-// made, in that same order. Returns the first copy.
+// Adds the piece (every copy) and its children to parent, puts each at rest, hands its idle motion
+// to motions (when given), and sets the member that keeps it in members (when given). Random
+// tempos are drawn in the order the rows stand, a piece before its children. flat, when given,
+// receives every node made, in that same order. Returns the first copy.
 stage::Node* PlacePiece(const Piece& piece, stage::Node* parent, PlayareaMachines* members,
-                        std::vector<stage::Node*>* flat = nullptr);
+                        std::vector<stage::Node*>* flat = nullptr, IdleMotions* motions = nullptr);
 
 // The hue cycle of a colour-cycling light: after a zero wait, forever set the hue h (from 0.2),
 // add step, start again at 0.2 once h reaches 6.5, wait interval.
 void CycleHue(stage::Node* light, float step, float interval);
-
-// A uniform factor in [0, 1] from one draw of the random seam, as the game computes it (the draw
-// taken in single precision, the rest in double).
-double RandomUnit();
 
 }  // namespace line

@@ -421,7 +421,9 @@ const std::vector<Piece>& FloorLinePieces(int floor) {
 
 void BuildFloorLine(PlayareaMachines& members, int floor, stage::Node* wall) {
   if (!wall) return;
-  for (const Piece& piece : FloorLinePieces(floor)) PlacePiece(piece, wall, &members);
+  IdleMotions motions;
+  for (const Piece& piece : FloorLinePieces(floor)) PlacePiece(piece, wall, &members, nullptr, &motions);
+  motions.attach(wall);
 }
 
 }  // namespace line

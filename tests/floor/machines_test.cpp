@@ -14,6 +14,7 @@
 #include "floor/product_run_table.h"
 #include "tests/screens/game_fixture.h"
 #include "ui/custom_actions.h"
+#include "ui/effects.h"
 
 using stage::Node;
 using stage::Vec2;
@@ -210,8 +211,8 @@ TEST_F(MachinesTest, EveryKeptPartHangsWhereItBelongsAndRests) {
       if (auto* p = dynamic_cast<stage::ParticleSystemQuad*>(n)) {
         EXPECT_EQ(p->isActive(), k.rest.emitting);
       }
-      // Only the jittering parts move while the line idles.
-      EXPECT_EQ(n->getNumberOfRunningActions() > 0, k.rest.jitters);
+      // The line's idle motions are not actions: the runs' actions find the parts free.
+      EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
     }
     EXPECT_TRUE(stage::missingPictures().empty()) << "floor " << floor << ": " << *stage::missingPictures().begin();
   }
@@ -345,4 +346,105 @@ TEST_F(MachinesTest, AFloorOutsideTheBuildingBuildsNothing) {
     EXPECT_EQ(wall->getChildrenCount(), 0u) << floor;
     for (const Kept& k : keptParts()) EXPECT_EQ(nodeOf(m, k), nullptr) << k.name;
   }
+}
+
+namespace {
+
+// The Part's motions written as engine actions, to hold the line's time-driven curves against.
+stage::ActionInterval* ReferenceMotion(IdleMotion m, const IdleTrack& k) {
+  using namespace stage;
+  auto needle = [](float t, std::vector<float> settle) {
+    std::vector<FiniteTimeAction*> steps{
+        Repeat::create(Sequence::create(RotateTo::create(t, -40), RotateTo::create(t, 40)), 2)};
+    const float angles[7] = {0, -25, 0, 20, 0, 40, 0};
+    for (int i = 0; i < 7; ++i) steps.push_back(RotateTo::create(settle[static_cast<size_t>(i)], angles[i]));
+    return RepeatForever::create(Sequence::create(steps));
+  };
+  const float* u = k.tempo;
+  switch (m) {
+    case IdleMotion::Spin:
+      return RepeatForever::create(RotateBy::create(u[0], 360 * u[1]));
+    case IdleMotion::Jitter:
+      return RepeatForever::create(Sequence::create(
+          Repeat::create(Sequence::create(MoveBy::create(u[0], Vec2(-1, 0)), MoveBy::create(u[1], Vec2(1, 0))), 3),
+          DelayTime::create(0.3f), MoveBy::create(u[2], Vec2(-1.5f, 0)), MoveBy::create(u[3], Vec2(1.5f, 0)),
+          DelayTime::create(0.2f)));
+    case IdleMotion::Sway:
+      return RepeatForever::create(Sequence::create(RotateTo::create(u[0], -6), RotateTo::create(u[1], 6)));
+    case IdleMotion::Rock:
+      return RepeatForever::create(Sequence::create(RotateTo::create(u[0], u[2]), RotateTo::create(u[1], -15)));
+    case IdleMotion::NeedleA:
+      return needle(0.2f, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
+    case IdleMotion::NeedleB:
+      return needle(0.3f, {0.1f, 0.05f, 0.05f, 0.05f, 0.1f, 0.05f, 0.05f});
+    case IdleMotion::NeedleC:
+      return needle(0.12f, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+TEST_F(MachinesTest, TheLinesMotionsDrawTheSameCurvesAsTheirActionsWould) {
+  setRandomDraws(drawsFromSeed(3));
+  Node* wall = newWall();
+  IdleMotions motions;
+  struct Pair {
+    Node* line;
+    Node* reference;
+  };
+  std::vector<Pair> pairs;
+  for (IdleMotion m : {IdleMotion::Spin, IdleMotion::Jitter, IdleMotion::Sway, IdleMotion::Rock, IdleMotion::NeedleA,
+                       IdleMotion::NeedleB, IdleMotion::NeedleC}) {
+    Node* a = Node::create();
+    a->setPosition(100, 100);
+    wall->addChild(a);
+    motions.add(a, m, 1.2f, -1, nullptr);
+    pairs.push_back({a, nullptr});
+  }
+  // The references get the tempos the line drew.
+  IdleMotions probe = motions;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    Node* r = Node::create();
+    r->setPosition(100, 100);
+    wall->addChild(r);
+    r->runAction(ReferenceMotion(probe.track(i).motion, probe.track(i)));
+    pairs[i].reference = r;
+  }
+  // The drips' shaking, against the shared shake itself.
+  Node* drip = Node::create();
+  drip->setPosition(100, 100);
+  wall->addChild(drip);
+  motions.add(drip, IdleMotion::Shake, 2, 0, nullptr);
+  Node* shaken = Node::create();
+  shaken->setPosition(100, 100);
+  wall->addChild(shaken);
+  VibrateImage(shaken, 2, -1);
+  pairs.push_back({drip, shaken});
+  motions.attach(wall);
+  for (int f = 0; f < 60 * 7; ++f) {
+    frame();
+    for (const Pair& p : pairs) {
+      ASSERT_NEAR(p.line->getPositionX(), p.reference->getPositionX(), 2e-3) << "frame " << f;
+      ASSERT_NEAR(p.line->getPositionY(), p.reference->getPositionY(), 2e-3) << "frame " << f;
+      ASSERT_NEAR(std::fmod(p.line->getRotation() - p.reference->getRotation() + 720, 360.0), 0, 0.05) << "frame " << f;
+    }
+  }
+}
+
+TEST_F(MachinesTest, ALineOffTheWindowStandsStillAndShowsTheRightTimeWhenItComesBack) {
+  M seen, hidden;
+  Node* shown = newWall();
+  Node* away = newWall();
+  away->setPosition(0, 5000);
+  BuildFloorLine(seen, 0, shown);
+  BuildFloorLine(hidden, 0, away);
+  auto needle = [](Node* wall) { return spritesShowing(wall, "PA0_Machine2_Meter_2.png").at(0); };
+  advance(1.37);
+  EXPECT_NE(needle(shown)->getRotation(), 0);
+  EXPECT_EQ(needle(away)->getRotation(), 0);
+  away->setPosition(0, 300);
+  frame();
+  EXPECT_FLOAT_EQ(needle(away)->getRotation(), needle(shown)->getRotation());
 }
