@@ -53,14 +53,6 @@ constexpr std::array<stage::Vec2, 12> kStorageBoxSlots{{{95.5f, 78},
 constexpr int kStorageBoxPictures = 11;  // boxes beyond these are counted, not shown
 constexpr stage::Vec2 kTruckButton{329, 325};
 constexpr stage::Vec2 kScoreBoard{197, 238};
-struct BoardText {
-  const char* text;  // null: a value label
-  float x, y;
-};
-constexpr std::array<BoardText, 4> kScoreBoardTexts{{{"Box Count", 87.5f, 92.5f},
-                                                    {nullptr, 98.5f, 72.5f},
-                                                    {"Profit", 89.5f, 52.5f},
-                                                    {nullptr, 97.5f, 32.5f}}};
 constexpr stage::Vec2 kStoreManager{107, 193};
 constexpr stage::Vec2 kTruckStart{-400, 76};
 constexpr stage::Vec2 kTruckBubble{-92, 70};
