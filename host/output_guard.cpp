@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/settings.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -16,11 +18,6 @@ bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
-}
-
-// The files the store keeps beside its database. (The log and index are SQLite's WAL files.)
-std::vector<std::string> filesBeside(const std::string& db) {
-  return {db, db + "-wal", db + "-shm", db + "-lock"};
 }
 
 }  // namespace
@@ -44,9 +41,9 @@ std::string realTarget(const std::string& path) {
 }
 
 std::vector<std::string> storeFilesOf(const std::string& dbPath) {
-  std::vector<std::string> files = filesBeside(dbPath);
+  std::vector<std::string> files = stage::Settings::filesOf(dbPath);
   // SQLite opens a linked database where the link leads and keeps its log beside that.
-  for (const std::string& f : filesBeside(realTarget(dbPath)))
+  for (const std::string& f : stage::Settings::filesOf(realTarget(dbPath)))
     if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
   return files;
 }
