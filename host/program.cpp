@@ -22,6 +22,7 @@
 #include "engine/render.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
+#include "host/kill_switch.h"
 #include "host/options.h"
 #include "host/output_guard.h"
 #include "host/promotion.h"
@@ -280,6 +281,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   script.erase(script.begin(), script.begin() + static_cast<long>(firstCommand));
 
+  StoreKillSwitch killSwitch;
+  if (!killSwitch.arm(error)) {
+    err << "munchmill: " << printable(error) << "\n";
+    return kExitBadScript;
+  }
+  if (killSwitch.armed()) session.afterFrame = [&killSwitch] { killSwitch.check(); };
+
   LaunchOptions launch;
   launch.savePath = savePath;
   launch.assetRoot = opts.assets.empty() ? std::string(MM_ASSET_DIR) : opts.assets;
@@ -300,12 +308,15 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
       if (it == before.end() || it->second != value) out << "  " << key << " = " << value << "\n";
     }
     out << "ran " << director->getFrameCount() << " frames\n";
+    killSwitch.finish(err);
     return kExitOk;
   }
 
   if (!windowed) {
     session.setRealtime(opts.realtime);
-    return session.run(script, opts.script, err);
+    const int status = session.run(script, opts.script, err);
+    killSwitch.finish(err);
+    return status;
   }
 
   // --- the window ---
