@@ -18,6 +18,7 @@
 #include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/seams.h"
+#include "engine/settings.h"
 #include "engine/sprite.h"
 #include "engine/value.h"
 #include "screens/splash_screen.h"
@@ -208,6 +209,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
   stage::Director::getInstance()->pause();
   SaveTimeForBooster(WELCOMBACKNO);
+  // The store's log folded into its file once the stamp is on disk: an app in the background may
+  // be killed at any time, and the next launch then has nothing to replay.
+  stage::Settings::getInstance()->checkpoint();
   stage::Audio* audio = stage::Audio::getInstance();
   audio->pauseAllEffects();
   audio->setEffectsVolume(0.00001f);

@@ -78,6 +78,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
   return true;
 }
 
+stage::Settings::Sync storeSync(const Options& opts) {
+  const bool headless = !opts.window && (!opts.script.empty() || opts.seconds >= 0);
+  return headless ? stage::Settings::Sync::Normal : stage::Settings::Sync::Full;
+}
+
 std::string usage() {
   return R"(usage: munchmill [options]
 
@@ -94,7 +99,8 @@ Options:
   --seconds N     run N seconds headless, then print the log, the Java calls and the settings
                   written
   --save DIR      keep the saved game (settings.db) in DIR
-                  (default: $XDG_DATA_HOME/munchmill, else ~/.local/share/munchmill)
+                  (default: $XDG_DATA_HOME/munchmill, else ~/.local/share/munchmill);
+                  one munchmill at a time per folder
   --assets DIR    the game's asset folder (default: the source tree's assets/)
   --config FILE   the installation settings file (key = value lines; default: none)
   --log LEVEL     debug, info, warn or error (default info)
@@ -111,9 +117,14 @@ the system's time and moves with the frames; `clock` sets it, and clock lines at
 script take effect before the game launches (so a replay is exact). `save` writes JSON with
 NaN, Infinity and -Infinity as bare words and bytes that are not UTF-8 as \udcXX.
 
+The saved game: every change the game flushes is on disk when the flush returns, and survives a
+power cut, in the window. Headless runs (--script without --window, --seconds) are test and
+replay runs: their changes survive a killed munchmill but not a power cut.
+
 Exit status: 0 done, 1 an expectation failed (expect, tap-text), 2 a bad command line or script
 line, a script, asset folder or settings file that cannot be read, a file that cannot be
-written or one of the saved game's files as a shot, tree or save, 3 no display for the window.
+written or one of the saved game's files as a shot, tree or save, 3 no display for the window,
+4 the save folder is in use by another munchmill.
 
 Examples:
   munchmill                                   play in a window

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/seams.h"
+#include "engine/settings.h"
 
 namespace host {
 
@@ -23,5 +24,8 @@ struct Options {
 // False with a message for a bad command line.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string usage();
+// Scripted headless runs (--script, --seconds) are test and replay runs: their commits survive a
+// killed process but not a power cut. The window, and the game itself, sync every commit.
+stage::Settings::Sync storeSync(const Options& opts);
 
 }  // namespace host

@@ -128,9 +128,13 @@ std::mutex& outputMutex() {
 
 // Restores what the program changed in the process's services when it ends. The engine drains
 // its autorelease pool at each frame: a session that ends before its first frame drains it here.
+// Declared before the Java part, so that its thread has stopped when the store closes: closing
+// folds the store's log into its file, and the next launch has nothing to replay.
 struct ServiceGuard {
   ~ServiceGuard() {
     stage::AutoreleasePool::instance().drain();
+    stage::Settings::closeInstance();
+    stage::Settings::setSync(stage::Settings::Sync::Full);
     stage::setLogSink(nullptr);
     stage::setPlatformSink(stage::PlatformSink());
     javapart::JavaRegistry::instance().setSink(nullptr);
@@ -185,19 +189,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   const bool timed = opts.seconds >= 0;
   const bool windowed = opts.window || (opts.script.empty() && !timed);
-  std::unique_ptr<Window> window;
-  if (windowed) {
-    std::string why;
-    window = std::make_unique<Window>();
-    if (!Window::displayAvailable(why) || !window->open(kDesign, "Munchmill", why)) {
-      err << "munchmill: " << why << ".\n"
-          << "Run it headless instead:\n"
-          << "  munchmill --seconds 5                 five seconds of the game, with its log and Java calls\n"
-          << "  munchmill --script FILE               a scripted session (see munchmill --help)\n"
-          << "or give it a display, e.g. xvfb-run -a munchmill\n";
-      return kExitNoDisplay;
-    }
-  }
 
   // The saved game.
   std::filesystem::path saveDir = opts.saveDir.empty()
@@ -220,6 +211,39 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
       return kExitBadScript;
     }
   }
+  stage::Settings::setSync(storeSync(opts));
+  if (timed) {
+    stage::setLogSink([&out](stage::LogLevel level, const std::string& tag, const std::string& line) {
+      std::lock_guard<std::mutex> lock(outputMutex());
+      out << "log " << levelWord(level) << " [" << tag << "] " << line << "\n";
+    });
+  }
+  // Opened once, here, for the whole run: a second process on the same save stops before anything
+  // starts, and a save that cannot be used is said once.
+  stage::Settings* store = stage::Settings::getInstance();
+  if (store->storage() == stage::Settings::Storage::InUse) {
+    err << "munchmill: the saved game in " << printable(saveDir.string())
+        << " is in use by another munchmill; close that one first or give this one another --save folder\n";
+    return kExitSaveInUse;
+  }
+  // Elsewhere the store's own log line has gone to stderr already.
+  if (store->storage() == stage::Settings::Storage::Memory && timed)
+    err << "munchmill: the saved game " << printable(savePath) << " cannot be used (" << store->storageProblem()
+        << "); this run keeps its progress in memory only and leaves the file untouched\n";
+
+  std::unique_ptr<Window> window;
+  if (windowed) {
+    std::string why;
+    window = std::make_unique<Window>();
+    if (!Window::displayAvailable(why) || !window->open(kDesign, "Munchmill", why)) {
+      err << "munchmill: " << why << ".\n"
+          << "Run it headless instead:\n"
+          << "  munchmill --seconds 5                 five seconds of the game, with its log and Java calls\n"
+          << "  munchmill --script FILE               a scripted session (see munchmill --help)\n"
+          << "or give it a display, e.g. xvfb-run -a munchmill\n";
+      return kExitNoDisplay;
+    }
+  }
 
   // What the platform shows outside the game's window goes to stderr.
   stage::PlatformSink sink;
@@ -233,12 +257,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   };
   stage::setPlatformSink(sink);
 
-  if (timed) {
-    stage::setLogSink([&out](stage::LogLevel level, const std::string& tag, const std::string& line) {
-      std::lock_guard<std::mutex> lock(outputMutex());
-      out << "log " << levelWord(level) << " [" << tag << "] " << line << "\n";
-    });
-  }
   const bool showJava = timed || windowed || opts.logLevel == stage::LogLevel::Debug;
   std::ostream& javaOut = timed ? out : err;
   if (showJava) {
@@ -289,7 +307,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (killSwitch.armed()) session.afterFrame = [&killSwitch] { killSwitch.check(); };
 
   LaunchOptions launch;
-  launch.savePath = savePath;
+  launch.savePath = "";  // the store opened above
   launch.assetRoot = opts.assets.empty() ? std::string(MM_ASSET_DIR) : opts.assets;
   launch.configPath = opts.config;
   if (!launchGame(launch)) {

@@ -63,6 +63,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitExpectFailed = 1;
 constexpr int kExitBadScript = 2;
 constexpr int kExitNoDisplay = 3;
+constexpr int kExitSaveInUse = 4;
 
 // False with the reason when c is a shot, tree or save onto one of the protected files.
 bool outputAllowed(const Command& c, const std::vector<std::string>& protectedFiles, std::string& message);

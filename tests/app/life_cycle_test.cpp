@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -71,4 +72,18 @@ TEST_F(LaunchTest, TheLifeCycleWritesNothingButTheStamp) {
   for (const auto& key : changed) {
     EXPECT_NE(key.find("1002"), std::string::npos) << key;
   }
+}
+
+TEST_F(LaunchTest, GoingToTheBackgroundFoldsTheStoresLogIntoItsFileAfterTheStamp) {
+  ASSERT_TRUE(launch());
+  const std::string wal = options_.savePath + "-wal";
+  ASSERT_GT(std::filesystem::file_size(wal), 0u);
+  appDelegate()->applicationDidEnterBackground();
+  EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+  // The file alone holds the whole save, the stamp included.
+  const std::string copy = dir_ + "/copy.db";
+  std::filesystem::copy_file(options_.savePath, copy);
+  stage::Settings::setPath(copy);
+  EXPECT_TRUE(store()->getBoolForKey("isTimerShow_1002"));
+  EXPECT_EQ(store()->getDoubleForKey("GameTotalCoin"), 300);
 }
