@@ -1,10 +1,11 @@
-// Settings store: one key set and flushed with 600 keys present, and a read, against a baseline
-// store that keeps its keys in an XML document and rewrites and fsyncs the whole file at every
-// flush, as a stock engine's settings store does.
+// Settings store: one key set and flushed with 600 keys present, against the physical floor of a
+// durable commit (one 4 KB write and fdatasync on the same disk) and against a baseline store that
+// keeps its keys in an XML document and rewrites and fsyncs the whole file at every flush, as a
+// stock engine's settings store does; a read; and what an open costs.
 //
-// Files go to $MM_BENCH_DIR, else a fresh folder in the working directory (so that fsync hits
-// a real disk, not a tmpfs). p50_us and p99_us are the per-flush latencies; reads report the
-// mean time per read.
+// Files go to $MM_BENCH_DIR, else a fresh folder in the working directory (so that the syncs hit
+// a real disk, not a tmpfs). p50_us and p99_us are per-operation latencies; reads report the mean
+// time per read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <map>
+#include <sqlite3.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +79,26 @@ void fill(stage::Settings* s, const std::vector<Key>& keys) {
   s->flush();
 }
 
+stage::Settings* openStore() {
+  stage::Settings::setPath(benchDir() + "/settings.db");
+  stage::Settings* s = stage::Settings::getInstance();
+  if (s->storage() != stage::Settings::Storage::File) {
+    std::fprintf(stderr, "the store cannot use %s: %s\n", stage::Settings::getPath().c_str(),
+                 s->storageProblem().c_str());
+    std::exit(1);
+  }
+  fill(s, savedGameKeys());
+  // A game that has run for a while: its log has reached its full length, and commits overwrite
+  // it in place. (Quickly, without syncs; the runs below sync as the game does.)
+  stage::Settings::setSync(stage::Settings::Sync::Normal);
+  for (int i = 0; i < 300; ++i) {
+    s->setIntegerForKey("setHowManyTimeUpgrade_Store1", i);
+    s->flush();
+  }
+  stage::Settings::setSync(stage::Settings::Sync::Full);
+  return s;
+}
+
 // The stock engine's way: one XML document in memory, written out whole and fsynced at flush.
 class XmlFileStore {
  public:
@@ -123,11 +145,36 @@ void fill(XmlFileStore& s, const std::vector<Key>& keys) {
   s.flush();
 }
 
-double percentile(std::vector<double>& us, double p) {
+// The floor of a durable commit: 4 KB written in place into a file of its own and synced.
+class BareSync {
+ public:
+  explicit BareSync(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+    if (fd_ < 0 || ::pwrite(fd_, block_, sizeof block_, 0) != sizeof block_ || ::fsync(fd_) != 0) {
+      std::perror(path.c_str());
+      std::exit(1);
+    }
+  }
+  ~BareSync() { ::close(fd_); }
+  void commit() {
+    ++block_[0];
+    if (::pwrite(fd_, block_, sizeof block_, 0) != sizeof block_ || ::fdatasync(fd_) != 0) {
+      std::perror("fdatasync");
+      std::exit(1);
+    }
+  }
+
+ private:
+  int fd_;
+  char block_[4096] = {};
+};
+
+double percentile(std::vector<double> us, double p) {
   if (us.empty()) return 0.0;
   std::sort(us.begin(), us.end());
-  return us[std::min(us.size() - 1, static_cast<size_t>(p * us.size()))];
+  return us[std::min(us.size() - 1, static_cast<size_t>(p * static_cast<double>(us.size())))];
 }
+
+double micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // Times every iteration of op and reports the median and the 99th percentile.
 template <typename Op>
@@ -138,17 +185,14 @@ void timed(benchmark::State& state, Op op) {
   for (auto _ : state) {
     auto t0 = clock::now();
     op();
-    us.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+    us.push_back(micros(clock::now() - t0));
   }
   state.counters["p50_us"] = percentile(us, 0.50);
   state.counters["p99_us"] = percentile(us, 0.99);
 }
 
 void BM_SetAndFlush_Sqlite(benchmark::State& state) {
-  const auto keys = savedGameKeys();
-  stage::Settings::setPath(benchDir() + "/settings.db");
-  stage::Settings* s = stage::Settings::getInstance();
-  fill(s, keys);
+  stage::Settings* s = openStore();
   double coins = 0;
   timed(state, [&] {
     s->setDoubleForKey("setPerItemFloorRewardPrize7", coins += 1.0);
@@ -157,9 +201,8 @@ void BM_SetAndFlush_Sqlite(benchmark::State& state) {
 }
 
 void BM_SetAndFlush_XmlRewrite(benchmark::State& state) {
-  const auto keys = savedGameKeys();
   XmlFileStore s(benchDir() + "/UserDefault.xml");
-  fill(s, keys);
+  fill(s, savedGameKeys());
   double coins = 0;
   timed(state, [&] {
     s.setDouble("setPerItemFloorRewardPrize7", coins += 1.0);
@@ -167,17 +210,21 @@ void BM_SetAndFlush_XmlRewrite(benchmark::State& state) {
   });
 }
 
-// Both stores in turn within each iteration, so that they see the same disk load; the ratios
-// are baseline time over this store's time.
+void BM_BareFdatasync4K(benchmark::State& state) {
+  BareSync b(benchDir() + "/bare.bin");
+  timed(state, [&] { b.commit(); });
+}
+
+// The store, the bare sync and the baseline in turn within each iteration, so that all three see
+// the same disk load. floor_ratio is this store's median over the bare sync's (goal: at most 1.3),
+// xml_ratio the baseline's median over this store's (goal: at least 3).
 void BM_SetAndFlush_Paired(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
-  const auto keys = savedGameKeys();
-  stage::Settings::setPath(benchDir() + "/settings.db");
-  stage::Settings* s = stage::Settings::getInstance();
-  fill(s, keys);
+  stage::Settings* s = openStore();
   XmlFileStore x(benchDir() + "/UserDefault.xml");
-  fill(x, keys);
-  std::vector<double> ours, base;
+  fill(x, savedGameKeys());
+  BareSync bare(benchDir() + "/bare.bin");
+  std::vector<double> ours, floor, base;
   double coins = 0;
   for (auto _ : state) {
     coins += 1.0;
@@ -185,27 +232,27 @@ void BM_SetAndFlush_Paired(benchmark::State& state) {
     s->setDoubleForKey("setPerItemFloorRewardPrize7", coins);
     s->flush();
     auto t1 = clock::now();
+    bare.commit();
+    auto t2 = clock::now();
     x.setDouble("setPerItemFloorRewardPrize7", coins);
     x.flush();
-    auto t2 = clock::now();
-    ours.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    base.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    auto t3 = clock::now();
+    ours.push_back(micros(t1 - t0));
+    floor.push_back(micros(t2 - t1));
+    base.push_back(micros(t3 - t2));
   }
-  const double o50 = percentile(ours, 0.50), o99 = percentile(ours, 0.99);
-  const double b50 = percentile(base, 0.50), b99 = percentile(base, 0.99);
+  const double o50 = percentile(ours, 0.50), f50 = percentile(floor, 0.50), b50 = percentile(base, 0.50);
   state.counters["sqlite_p50_us"] = o50;
-  state.counters["sqlite_p99_us"] = o99;
+  state.counters["sqlite_p99_us"] = percentile(ours, 0.99);
+  state.counters["fdatasync_p50_us"] = f50;
   state.counters["xml_p50_us"] = b50;
-  state.counters["xml_p99_us"] = b99;
-  state.counters["p50_ratio"] = o50 > 0 ? b50 / o50 : 0;
-  state.counters["p99_ratio"] = o99 > 0 ? b99 / o99 : 0;
+  state.counters["floor_ratio"] = f50 > 0 ? o50 / f50 : 0;
+  state.counters["xml_ratio"] = o50 > 0 ? b50 / o50 : 0;
 }
 
 void BM_Read_Sqlite(benchmark::State& state) {
   const auto keys = savedGameKeys();
-  stage::Settings::setPath(benchDir() + "/settings.db");
-  stage::Settings* s = stage::Settings::getInstance();
-  fill(s, keys);
+  stage::Settings* s = openStore();
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(s->getDoubleForKey(keys[i].name));
@@ -224,11 +271,68 @@ void BM_Read_XmlRewrite(benchmark::State& state) {
   }
 }
 
+// A launch's open of a 600-key save that the last run closed (its log folded into the file):
+// the lock, the checks and loading every key. integrity_check_us is the check alone.
+void BM_Open_AfterClose(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  openStore();
+  std::vector<double> us;
+  for (auto _ : state) {
+    stage::Settings::closeInstance();
+    auto t0 = clock::now();
+    benchmark::DoNotOptimize(stage::Settings::getInstance());
+    us.push_back(micros(clock::now() - t0));
+  }
+  state.counters["p50_us"] = percentile(us, 0.50);
+  state.counters["p99_us"] = percentile(us, 0.99);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((benchDir() + "/settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  stage::Settings::closeInstance();
+  std::vector<double> check;
+  for (int i = 0; i < 200; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
+    check.push_back(micros(std::chrono::steady_clock::now() - t0));
+  }
+  sqlite3_close(db);
+  state.counters["integrity_check_us"] = percentile(check, 0.5);
+}
+
+// The same open after a run that was killed with 400 commits in its log, which the open replays.
+void BM_Open_AfterKill(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  openStore();
+  std::vector<double> us;
+  for (auto _ : state) {
+    stage::Settings::closeInstance();
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+      stage::Settings::setSync(stage::Settings::Sync::Normal);
+      stage::Settings* s = stage::Settings::getInstance();
+      for (int i = 0; i < 400; ++i) {
+        s->setIntegerForKey("setHowManyTimeUpgrade_Store1", i);
+        s->flush();
+      }
+      ::_exit(0);  // no close: the log stays as a kill leaves it
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    auto t0 = clock::now();
+    benchmark::DoNotOptimize(stage::Settings::getInstance());
+    us.push_back(micros(clock::now() - t0));
+  }
+  state.counters["p50_us"] = percentile(us, 0.50);
+}
+
 BENCHMARK(BM_SetAndFlush_Sqlite)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SetAndFlush_XmlRewrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_SetAndFlush_Paired)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareFdatasync4K)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SetAndFlush_Paired)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_Read_Sqlite)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Read_XmlRewrite)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Open_AfterClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Open_AfterKill)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 
@@ -237,7 +341,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  stage::Settings::setPath(benchDir() + "/settings.db");  // close before the folder goes
+  stage::Settings::closeInstance();  // before the folder goes
   removeBenchDir();
   return 0;
 }

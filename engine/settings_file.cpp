@@ -176,6 +176,9 @@ File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {
     return Open::Unusable;
   }
   setNormalSync(normalSync);
+  // A short log: it reaches its full length, from where commits overwrite it in place (a sync with
+  // no change to the file's size), within minutes of play, and a launch after a kill replays little.
+  if (!exec("PRAGMA wal_autocheckpoint=100", error)) return failed(sqlite3_errcode(db_));
   // A file that opens but cannot be written is found here, not at the first flush.
   if (sqlite3_db_readonly(db_, "main") == 1) {
     *error = "the file is read-only";
@@ -291,7 +294,8 @@ int File::load(Rows* rows, std::string* error) {
     v.type = static_cast<Type>(type);
     v.num = sqlite3_column_int64(all, 2);
     if (v.type == Type::String) v.str = columnBytes(all, 3);
-    (*rows)[key] = std::move(v);
+    // Rows come in key order (the BINARY collation orders bytes as std::string does).
+    rows->insert_or_assign(rows->end(), std::move(key), std::move(v));
   }
   sqlite3_finalize(all);
   if (rc != SQLITE_DONE) {
