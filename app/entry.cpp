@@ -13,6 +13,7 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "floor/openers.h"
 #include "screens/main_screen.h"
 #include "progression/openers.h"
 #include "screens/openers.h"
@@ -35,6 +36,7 @@ extern "C" void munchmill_app_init(void) {
   // The floor's openers table, one registration per subsystem of popups.
   RegisterScreenOpeners();
   RegisterProgressionOpeners();
+  RegisterFloorOpeners();
 }
 
 AppDelegate* appDelegate() { return delegateSlot().get(); }

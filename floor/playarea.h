@@ -127,7 +127,7 @@ class Playarea : public stage::Layer,
   // Sets each floor's upgrade, unlock and truck buttons to available or not, every second.
   void UpdateButtonValue(float dt = 0);
   void ProfitMultiPly(int floor, int multiplier, bool chef) override;
-  // Writes the truck's level text after an upgrade.
+  // Writes the truck's level text after an upgrade, and refreshes the buttons for the coins left.
   void TruckUpgradeCallBack() override;
 
   // --- workers: managers, master chefs, flying object, clouds (floor/workers.cpp) ---
@@ -193,6 +193,9 @@ class Playarea : public stage::Layer,
   // One second of a floor's countdown, and the truck's stop at storage (floor/production.cpp).
   void CountdownTick(int floor);
   void TruckCollection();
+  // After the level bar: the stars follow the level and the milestones paid show (floor/upgrades.cpp).
+  void StarCheck(int floor);
+  int FloorOfTag(const stage::Node* sender) const;
   bool PopupOpen() const;
 };
 

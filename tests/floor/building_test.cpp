@@ -68,7 +68,9 @@ TEST_F(BuildingTest, EachFloorIsBuiltInTheStateItsSavedGameGives) {
     // Floor 0's plate is free; the next ones show their price.
     EXPECT_EQ(floor_->UnlockPriceLabel[0]->getString(), "FREE");
     EXPECT_EQ(floor_->UnlockPriceLabel[1]->getString().substr(0, 1), "$");
-    EXPECT_EQ(floor_->UnlockButton[0]->getOpacity(), 254);
+    // Built unavailable; the scene's first button refresh makes the free plate of a first game
+    // available, and leaves a parked plate as it was.
+    EXPECT_EQ(floor_->UnlockButton[0]->getOpacity(), row.open == 0 ? 255 : 254);
     for (int i : row.managed) savestore::setBool(savestore::key("setAutoCollectFactory%d", i), false);
   }
 }
