@@ -6,6 +6,8 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "bridge/bridge_globals.h"
+#include "bridge/shown_text.h"
+#include "core/amount_text.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -14,11 +16,15 @@
 #include "engine/settings.h"
 #include "engine/sprite.h"
 #include "floor/openers.h"
-#include "screens/main_screen.h"
+#include "floor/playarea.h"
 #include "progression/openers.h"
+#include "screens/loading_screen.h"
+#include "screens/main_screen.h"
 #include "screens/openers.h"
 #include "ui/multi_language.h"
+#include "ui/number_format.h"
 #include "ui/reward_effects.h"
+#include "ui/scene_hooks.h"
 
 namespace {
 
@@ -27,16 +33,27 @@ std::unique_ptr<AppDelegate>& delegateSlot() {
   return slot;
 }
 
+// The folders below call up only through the narrow interfaces they declare; the start-up fills
+// them here: the number formatting for the state's texts, the translation hook for the bridge's
+// texts, the scenes the screens move to, and the floor's openers table, one registration per
+// subsystem of popups.
+void ConnectFolders() {
+  SetAmountFormatter(&valueConverter);
+  SetShownTextHook(&MultiLanguage);
+  SetFloorSceneMaker([] { return Playarea::createScene(); });
+  SetLoadingCoverMaker([]() -> stage::Node* { return LoadingScreen::create(); });
+  RegisterFloorOpeners();
+  RegisterScreenOpeners();
+  RegisterProgressionOpeners();
+}
+
 }  // namespace
 
 extern "C" void munchmill_app_init(void) {
   stage::logTagged(stage::LogLevel::Debug, "main", "munchmill_app_init: creating the application delegate");
   delegateSlot().reset();
   delegateSlot() = std::make_unique<AppDelegate>();
-  // The floor's openers table, one registration per subsystem of popups.
-  RegisterScreenOpeners();
-  RegisterProgressionOpeners();
-  RegisterFloorOpeners();
+  ConnectFolders();
 }
 
 AppDelegate* appDelegate() { return delegateSlot().get(); }

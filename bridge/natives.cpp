@@ -12,7 +12,7 @@
 #include "engine/platform.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
-#include "ui/multi_language.h"
+#include "bridge/shown_text.h"
 
 namespace javanatives {
 namespace {
@@ -70,7 +70,7 @@ void getReward() { setFlag(store()->getStringForKey("TempItem"), true); }
 
 void InAppPurchased(const std::string& s) {
   setFlag(s, true);
-  if (const char* text = purchaseStatusText(s)) showBox(MultiLanguage(text), "");
+  if (const char* text = purchaseStatusText(s)) showBox(ShownText(text), "");
 }
 
 void SignInSuccessfully() {

@@ -6,7 +6,7 @@
 #include "core/saved_game.h"
 #include "core/store_io.h"
 #include "engine/seams.h"
-#include "ui/number_format.h"
+#include "core/amount_text.h"
 
 using savestore::key;
 
@@ -247,7 +247,7 @@ void CreateMission(int kind, bool forced) {
       break;
   }
 
-  const std::string amount = valueConverter(target, false);
+  const std::string amount = FormatAmount(target, false);
   std::string text;
   switch (kind) {
     case 0: text = format("Upgrade The %s Floor For %s Times", kFloorProductName[floor], amount); break;

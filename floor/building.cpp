@@ -2,7 +2,7 @@
 // mission buttons, the ten floors in one of their three states (locked, manual, automated), the
 // roof and the lift. The widgets come from the layout tables beside this file; the building only
 // reads the saved game.
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "core/economy.h"
 #include "core/saved_game.h"
 #include "core/text_format.h"

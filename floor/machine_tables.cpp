@@ -1,6 +1,6 @@
 #include "floor/machine_tables.h"
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "engine/node.h"
 
 using M = PlayareaMachines;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "bridge/demo_class.h"
 #include "core/achievements.h"
 #include "core/economy.h"

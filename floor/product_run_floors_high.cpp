@@ -1,7 +1,7 @@
 // The runs of floors 5 to 9: Macaron, Donut, Waffle, Pan Cake and Cake.
 #include <string>
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "engine/actions.h"
 #include "engine/animation.h"
 #include "engine/node.h"

@@ -1,5 +1,5 @@
 // The runs of floors 0 to 4: Cup Cake, Brownie, Cookies, Ice Cream and Choco Cup Cake.
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "engine/actions.h"
 #include "engine/animation.h"
 #include "engine/node.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "core/currency.h"
 #include "core/economy.h"
 #include "core/saved_game.h"

@@ -63,8 +63,8 @@ struct NativeTable {
   void (*saveShareCallback)() = nullptr;
 };
 
-// The library's exported natives above. Defined in an object file of its own, so a program
-// that never asks for it links without the library's bridge.
+// The library's exported natives above, defined with the bridge (the Java part itself never
+// refers to them): a program that runs the library hands this table to its Java part.
 NativeTable exportedNatives();
 
 // Calls through a table; a null pointer is skipped. Array arguments are built from vectors.

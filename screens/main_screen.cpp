@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "bridge/demo_class.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
@@ -10,7 +10,6 @@
 #include "engine/particles.h"
 #include "engine/seams.h"
 #include "core/text_format.h"
-#include "floor/playarea.h"
 #include "screens/loading_screen.h"
 #include "screens/more_app_btn_common.h"
 #include "screens/title_pieces.h"
@@ -19,6 +18,7 @@
 #include "ui/effects.h"
 #include "ui/layout.h"
 #include "ui/multi_language.h"
+#include "ui/scene_hooks.h"
 #include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
 #include "ui/transition_round_fade.h"
@@ -270,7 +270,7 @@ void MainScreen::PlayTapped() {
         PlaySFX("shutter open_main screen.mp3");
       }),
       DelayTime::create(4.0f), CallFunc::create([] {
-        Director::getInstance()->replaceScene(TransitionRoundFade::create(0.6f, Playarea::createScene()));
+        if (Scene* floor = MakeFloorScene()) Director::getInstance()->replaceScene(TransitionRoundFade::create(0.6f, floor));
       })));
 }
 

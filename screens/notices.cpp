@@ -1,5 +1,5 @@
 // The update-available and coming-soon notices.
-#include "app/config.h"
+#include "core/install_config.h"
 #include "engine/platform.h"
 #include "screens/update_app_popup.h"
 #include "screens/upcoming_popup.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "engine/animation.h"
 #include "engine/files.h"
 #include "engine/node.h"

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/amount_text.h"
 #include "core/store_io.h"
 #include "engine/settings.h"
 #include "tests/support/engine_test.h"
+#include "ui/number_format.h"
 
 namespace state_test {
 
@@ -23,6 +25,8 @@ class StateTest : public stage::test::EngineTest {
     savestore::setFlushObserver(nullptr);
     savestore::clearOperationCount();
     script({0x12345678u});
+    // What the start-up hands the state.
+    SetAmountFormatter(&valueConverter);
   }
 
   void TearDown() override {

@@ -1,5 +1,5 @@
-// Kept apart from the rest of the Java part: only programs that ask for the library's natives
-// need the library's bridge to link.
+// The table of the library's exported natives that the Java part calls through; it lives with the
+// bridge that defines them, and a program hands it to the Java part at start-up.
 #include "javapart/natives.h"
 
 namespace javapart {

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "core/install_config.h"
 
 #include <cerrno>
 #include <cstdlib>
