@@ -1,12 +1,12 @@
 #include "core/achievements.h"
 
-#include <cstdio>
 
 #include "core/economy.h"
 #include "core/saved_game.h"
 #include "core/store_io.h"
 #include "engine/seams.h"
 #include "core/amount_text.h"
+#include "core/text_format.h"
 
 using savestore::key;
 
@@ -55,17 +55,6 @@ bool accumulateRise(double now, const char* gainKey, const char* lastKey, double
 void storeLastValue(const char* lastKey, double now) {
   savestore::setDouble(lastKey, now);
   savestore::flush();
-}
-
-std::string format(const char* fmt, const std::string& a) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, a.c_str());
-  return buf;
-}
-std::string format(const char* fmt, const std::string& a, const std::string& b) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
-  return buf;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "core/store_io.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "core/text_format.h"
 #include "engine/settings.h"
 
 namespace savestore {
@@ -71,11 +71,7 @@ Batch::~Batch() {
   }
 }
 
-std::string key(const char* fmt, int index) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, fmt, index);
-  return buf;
-}
+std::string key(const char* fmt, int index) { return format(fmt, index); }
 
 void killAfterOperations(long n) { g_killAfter = n < 0 ? -1 : n; }
 bool isKilled() { return g_killAfter == 0; }

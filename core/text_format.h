@@ -6,3 +6,5 @@
 std::string format(const char* fmt, int i);
 // fmt with one text ("%s Manager").
 std::string format(const char* fmt, const std::string& s);
+// fmt with two texts ("Upgrade The %s Floor For %s Times").
+std::string format(const char* fmt, const std::string& a, const std::string& b);
