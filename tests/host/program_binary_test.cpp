@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/settings.h"
+
 namespace {
 
 struct HostRun {
@@ -144,6 +146,30 @@ TEST(HostBinary, TheReadmesFirstScriptTapsPlayAndReachesTheFloor) {
   std::ostringstream dump;
   dump << in.rdbuf();
   EXPECT_NE(dump.str().find("\n  Playarea "), std::string::npos) << dump.str().substr(0, 400);
+}
+
+TEST(HostBinary, AScriptOpensPromoteAndTakesAllTheManagersItsCoinsReach) {
+  // A save past the first run: the panels released and a million coins.
+  const std::string dir = freshDir("host_promote");
+  ASSERT_EQ(runHost("--seconds 1 --save " + dir + "/save").status, 0);
+  stage::Settings::setPath(dir + "/save/settings.db");
+  stage::Settings* store = stage::Settings::getInstance();
+  store->setBoolForKey("isAutoCollectHintRunning", false);
+  store->setDoubleForKey("GameTotalCoin", 1e6);
+  store->flush();
+  stage::Settings::closeInstance();
+
+  // Take All buys the first six managers, 350 + 590 + 15000 + 100000 + 250000 + 500000 coins, and
+  // stops before the seventh (4000000).
+  std::ofstream(dir + "/play.txt") << "clock 2026-01-05 10:00:00\nwait 4.5\ntap 216 365\nwait 7\n"
+                                      "tap 268 40\nwait 1\ntree promote.txt\ntap-text \"Take All\"\nwait 3\n"
+                                      "expect GameTotalCoin 134060\nexpect Manager6Level 1\nexpect Manager5Level 2\n";
+  HostRun r = runHost("--script play.txt --save " + dir + "/save", "cd " + dir + " && ");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dir + "/promote.txt");
+  std::ostringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find(" PM_Popup tag=2121 "), std::string::npos) << dump.str().substr(0, 400);
 }
 
 TEST(HostBinary, AScriptCannotWriteOverTheSavedGame) {

@@ -321,6 +321,7 @@ TEST_F(PromotionTest, OpenedByAnythingButTheFloorItChangesTheSavedGameOnly) {
   p->ResetLayer(2);
   tapNode(p->PlusButton);
   wait(0.5);
+  p->retain();
   tapNode(p->CloseButton);
   wait(1);
   EXPECT_EQ(p->getParent(), nullptr);
