@@ -156,6 +156,11 @@ File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {
   std::vector<std::string> drops;
   Open shape = checkSchema(&drops, error);
   if (shape != Open::Ok) return shape;
+  // A file that opens but cannot be written is found here, not at the first flush.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *error = "the file is read-only";
+    return Open::Unusable;
+  }
   // WAL: a commit is one append to the log, and a log without its commit record is ignored on
   // the next open, so a kill never leaves half a flush.
   sqlite3_stmt* mode = nullptr;
@@ -179,11 +184,6 @@ File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {
   // A short log: it reaches its full length, from where commits overwrite it in place (a sync with
   // no change to the file's size), within minutes of play, and a launch after a kill replays little.
   if (!exec("PRAGMA wal_autocheckpoint=100", error)) return failed(sqlite3_errcode(db_));
-  // A file that opens but cannot be written is found here, not at the first flush.
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    *error = "the file is read-only";
-    return Open::Unusable;
-  }
   if (!exec("BEGIN IMMEDIATE", error)) return failed(sqlite3_errcode(db_));
   for (const std::string& sql : drops) {
     if (shape == Open::Ok && !exec(sql.c_str(), error)) shape = failed(sqlite3_errcode(db_));
