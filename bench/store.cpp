@@ -226,20 +226,31 @@ void BM_SetAndFlush_Paired(benchmark::State& state) {
   BareSync bare(benchDir() + "/bare.bin");
   std::vector<double> ours, floor, base;
   double coins = 0;
+  // The order turns at every iteration, so that none of the three always follows the baseline's
+  // heavier sync.
+  size_t turn = 0;
   for (auto _ : state) {
     coins += 1.0;
-    auto t0 = clock::now();
-    s->setDoubleForKey("setPerItemFloorRewardPrize7", coins);
-    s->flush();
-    auto t1 = clock::now();
-    bare.commit();
-    auto t2 = clock::now();
-    x.setDouble("setPerItemFloorRewardPrize7", coins);
-    x.flush();
-    auto t3 = clock::now();
-    ours.push_back(micros(t1 - t0));
-    floor.push_back(micros(t2 - t1));
-    base.push_back(micros(t3 - t2));
+    for (size_t k = 0; k < 3; ++k) {
+      auto t0 = clock::now();
+      switch ((turn + k) % 3) {
+        case 0:
+          s->setDoubleForKey("setPerItemFloorRewardPrize7", coins);
+          s->flush();
+          ours.push_back(micros(clock::now() - t0));
+          break;
+        case 1:
+          bare.commit();
+          floor.push_back(micros(clock::now() - t0));
+          break;
+        default:
+          x.setDouble("setPerItemFloorRewardPrize7", coins);
+          x.flush();
+          base.push_back(micros(clock::now() - t0));
+          break;
+      }
+    }
+    ++turn;
   }
   const double o50 = percentile(ours, 0.50), f50 = percentile(floor, 0.50), b50 = percentile(base, 0.50);
   state.counters["sqlite_p50_us"] = o50;
