@@ -1,6 +1,7 @@
 // One frame of a busy scene: 2000 nodes, 500 of them running actions (sequences, repeats, eases),
 // a few per-frame updates and timers; and one frame of the real factory floor with all ten floors
-// open and automated at the shortest cycle, as percentiles of the frame's logic (no rendering).
+// open and automated at the shortest cycle, as percentiles of the frame's logic (no rendering; the
+// time a frame spends in the store's flushes, the disk's syncs above all, is counted apart).
 // Run: build/<dir>/bench/bench_frame
 #include <benchmark/benchmark.h>
 
@@ -101,15 +102,13 @@ void BM_FrameTick(benchmark::State& state) {
 BENCHMARK(BM_FrameTick)->Unit(benchmark::kMicrosecond);
 
 // The factory floor of a game with every floor open, automated and at the shortest item duration
-// (2.5 s, a 2 s cycle), so every floor runs about four products at once. The store commits
-// without waiting for the disk: the disk's syncs are not frame logic (bench_store measures them).
+// (2.5 s, a 2 s cycle), so every floor runs about four products at once.
 void BM_FloorFrame(benchmark::State& state) {
   char dir[] = "/tmp/bench-floor-XXXXXX";
   if (!::mkdtemp(dir)) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  stage::Settings::setSync(stage::Settings::Sync::Normal);
   Director::reset();
   Director::getInstance()->setFrameSize(Size(640, 1136));
   LaunchOptions launch;
@@ -132,14 +131,20 @@ void BM_FloorFrame(benchmark::State& state) {
   for (int i = 0; i < 60 * 20; ++i) d->tick();  // the belts fill up: four products a floor
 
   using Clock = std::chrono::steady_clock;
+  stage::Settings* store = stage::Settings::getInstance();
   std::vector<double> us;
-  const uint64_t flushesBefore = stage::Settings::getInstance()->getCommitCount();
+  const uint64_t commitsBefore = store->getCommitCount();
+  double flushing = 0;
   for (auto _ : state) {
+    const double flushedBefore = store->getFlushSeconds();
     const auto t0 = Clock::now();
     d->tick();
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    const double spent = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    const double flushed = (store->getFlushSeconds() - flushedBefore) * 1e6;
+    flushing += flushed;
+    us.push_back(spent - flushed);
   }
-  const double commits = static_cast<double>(stage::Settings::getInstance()->getCommitCount() - flushesBefore);
+  const double commits = static_cast<double>(store->getCommitCount() - commitsBefore);
   std::sort(us.begin(), us.end());
   auto pct = [&](double p) { return us[std::min(us.size() - 1, static_cast<size_t>(p * static_cast<double>(us.size())))]; };
   state.counters["p50_us"] = pct(0.5);
@@ -147,6 +152,7 @@ void BM_FloorFrame(benchmark::State& state) {
   state.counters["p999_us"] = pct(0.999);
   state.counters["max_us"] = us.back();
   state.counters["commits_per_game_s"] = commits * 60 / static_cast<double>(us.size());
+  state.counters["flush_us_per_frame"] = flushing / static_cast<double>(us.size());
   size_t nodes = 0, actions = 0;
   d->getRunningScene()->enumerate([&](Node* n) {
     ++nodes;

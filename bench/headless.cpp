@@ -1,6 +1,7 @@
 // The headless run as the host makes it (virtual clock, the Java part's worker thread, a frame at
 // a time): game seconds per wall second on the title and on the factory floor, each from a fresh
-// save, after the way there. One iteration is one minute of game time.
+// save, after the way there, and for an hour on a floor with all ten floors open and automated at
+// the shortest cycle. One iteration is one minute of game time.
 // Save folders go to $MM_BENCH_DIR, else a fresh folder in the working directory.
 // Run: build/<dir>/bench/bench_headless
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "app/entry.h"
+#include "core/saved_game.h"
+#include "core/store_io.h"
 #include "engine/director.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
@@ -120,6 +123,31 @@ void BM_HeadlessFloor(benchmark::State& state) {
   measure(state, game);
 }
 BENCHMARK(BM_HeadlessFloor)->Iterations(10)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Every floor open, managed and at the shortest item duration (2.5 s: a 2 s cycle, about four
+// products on every belt), for an hour of game time. The store commits as scripted runs do
+// (Sync::Normal, no wait for the disk): the disk's syncs are the device's, not the game's.
+void BM_HeadlessFloorAllAutomatedHour(benchmark::State& state) {
+  stage::Settings::setSync(stage::Settings::Sync::Normal);
+  Game game("automated");
+  savestore::setInt("setHowManyUnlockFactoryShuttor", 10);
+  for (int i = 0; i < 10; ++i) {
+    savestore::setBool(savestore::key("setAutoCollectFactory%d", i), true);
+    savestore::setDouble(savestore::key("setDurationToMakeOneItem%d", i), 2.5);
+  }
+  savestore::flush();
+  game.session().runSeconds(4.5);
+  game.tap(216, 365);
+  game.session().runSeconds(6);
+  if (!game.ok() || !running<Playarea>()) {
+    state.SkipWithError("the floor is not running");
+    stage::Settings::setSync(stage::Settings::Sync::Full);
+    return;
+  }
+  measure(state, game);
+  stage::Settings::setSync(stage::Settings::Sync::Full);
+}
+BENCHMARK(BM_HeadlessFloorAllAutomatedHour)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,7 @@ struct Settings::Impl {
   std::set<std::string> dirty;  // keys written since they last reached the file
   bool failing = false;       // the last commit failed
   uint64_t flushes = 0, commits = 0;
+  double flushSeconds = 0;  // wall time spent in flush(), the wait for the disk included
   // The open batch: its thread and depth; a flush asked for inside it.
   std::thread::id batchOwner;
   int batchDepth = 0;
@@ -412,7 +414,13 @@ bool Settings::hasKey(const std::string& key) {
   return impl_->cache.count(key) != 0;
 }
 
-void Settings::flush() { impl_->flush(); }
+void Settings::flush() {
+  const auto start = std::chrono::steady_clock::now();
+  impl_->flush();
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->flushSeconds += spent;
+}
 
 void Settings::beginBatch() { impl_->beginBatch(); }
 
@@ -426,6 +434,11 @@ void Settings::checkpoint() {
 uint64_t Settings::getFlushCount() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->flushes;
+}
+
+double Settings::getFlushSeconds() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->flushSeconds;
 }
 
 uint64_t Settings::getCommitCount() const {

@@ -86,6 +86,8 @@ class Settings {
 
   // --- test hooks ---
   uint64_t getFlushCount() const;
+  // Wall time spent in flush() so far (the disk's syncs included), for benchmarks.
+  double getFlushSeconds() const;
   // Commits that reached (or tried to reach) the file.
   uint64_t getCommitCount() const;
   // Writes not yet on disk.

@@ -664,6 +664,7 @@ void SkeletonNode::setSlotsToSetupPose() {
 }
 
 void SkeletonNode::updateWorldTransform() {
+  poseDirty_ = false;
   // Parents come before their children in the data, so one pass suffices.
   for (auto& b : bones_) {
     float r = degreesToRadians(b->rotation);
@@ -707,6 +708,7 @@ Slot* SkeletonNode::findSlot(const std::string& name) {
 
 Vec2 SkeletonNode::getBoneWorldPosition(const Bone* bone) const {
   if (!bone) return convertToWorldSpace(Vec2());
+  ensurePose();
   return convertToWorldSpace(bone->getWorldPosition());
 }
 
@@ -725,7 +727,7 @@ void SkeletonNode::update(float dt) {
   double step = static_cast<double>(dt) * timeScale_;
   if (!(step > 0)) step = 0;  // also NaN
   for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
-  updateWorldTransform();
+  poseDirty_ = true;
   drain();
 }
 

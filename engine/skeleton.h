@@ -283,9 +283,16 @@ class SkeletonNode : public Node {
   // Null when there is no such bone or slot. The pose is brought up to date first.
   Bone* findBone(const std::string& name);
   Slot* findSlot(const std::string& name);
-  const std::vector<std::unique_ptr<Bone>>& getBones() const { return bones_; }
+  // The pose is brought up to date first.
+  const std::vector<std::unique_ptr<Bone>>& getBones() const {
+    ensurePose();
+    return bones_;
+  }
   // Draw order.
-  const std::vector<std::unique_ptr<Slot>>& getSlots() const { return slots_; }
+  const std::vector<std::unique_ptr<Slot>>& getSlots() const {
+    ensurePose();
+    return slots_;
+  }
   // Recomputes every bone's world pose from the local poses.
   void updateWorldTransform();
   // A bone's position in world space (through this node's own transform).
@@ -315,6 +322,11 @@ class SkeletonNode : public Node {
 
   std::shared_ptr<const SkeletonData> data_;
   const SkinData* skin_ = nullptr;
+  // The frame's update only advances the tracks; the world pose follows when someone looks.
+  void ensurePose() const {
+    if (poseDirty_) const_cast<SkeletonNode*>(this)->updateWorldTransform();
+  }
+  mutable bool poseDirty_ = false;
   std::vector<std::unique_ptr<Bone>> bones_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::shared_ptr<TrackEntry>> tracks_;

@@ -197,8 +197,8 @@ void IdleMotions::attach(Node* wall) {
   if (tracks_.empty()) return;
   auto motions = std::make_shared<IdleMotions>(std::move(*this));
   auto elapsed = std::make_shared<double>(0);
-  // The parts hang up to a wall's height above it and some way below.
-  const float margin = wall->getContentSize().height + 100;
+  // The highest parts stand some 70 above their wall's top edge; nothing hangs much below it.
+  const float margin = 80;
   wall->schedule(
       [motions, elapsed, wall, margin](float dt) {
         *elapsed += dt;
