@@ -10,7 +10,6 @@
 #include "engine/sprite.h"
 #include "ui/custom_actions.h"
 #include "ui/effects.h"
-#include "ui/tp_sprite.h"
 
 using namespace stage;
 
@@ -29,19 +28,27 @@ void CycleHue(Node* light, float step, float interval) {
 
 namespace {
 
+// A picture through the layout row; a hue light or a particle system set up as the row says.
 Node* MakeNode(const Piece& piece) {
+  const layout::Row& row = piece.row;
+  Node* n = nullptr;
   switch (piece.kind) {
+    case Piece::Kind::Sprite:
+      return layout::Make(row);
     case Piece::Kind::Particle: {
-      ParticleSystemQuad* p = ParticleSystemQuad::create(piece.picture);
+      ParticleSystemQuad* p = ParticleSystemQuad::create(row.source);
       if (!piece.emitting) p->stopSystem();
-      return p;
+      n = p;
+      break;
     }
     case Piece::Kind::HueSprite:
-      return SpriteWithHue::createWithSpriteFrameName(piece.picture);
-    case Piece::Kind::Sprite:
+      n = SpriteWithHue::createWithSpriteFrameName(row.source);
       break;
   }
-  return TPSprite::create(piece.picture);
+  n->setAnchorPoint(row.anchor);
+  n->setScale(row.scaleX, row.scaleY);
+  n->setVisible(row.visible);
+  return n;
 }
 
 }  // namespace
@@ -52,16 +59,13 @@ Node* PlacePiece(const Piece& piece, Node* parent, PlayareaMachines* members, st
   const Size& extent = parent->getContentSize();
   for (int i = 0; i < piece.count; ++i) {
     Node* node = MakeNode(piece);
-    node->setAnchorPoint(piece.anchorPoint);
     const float spread =
         piece.randomXSpread > 0 ? static_cast<float>(random32() % static_cast<uint32_t>(piece.randomXSpread)) : 0;
-    node->setPosition(piece.x.frac * extent.width + piece.x.add + spread + piece.step.x * static_cast<float>(i),
-                      piece.y.frac * extent.height + piece.y.add + piece.step.y * static_cast<float>(i));
-    node->setScaleX(piece.scaleX);
-    node->setScaleY(piece.scaleY);
+    const layout::Row& row = piece.row;
+    node->setPosition(row.x.units + row.x.share * extent.width + spread + piece.step.x * static_cast<float>(i),
+                      row.y.units + row.y.share * extent.height + piece.step.y * static_cast<float>(i));
     node->setOpacity(piece.opacityAtRest);
-    node->setVisible(piece.visibleAtRest);
-    parent->addChild(node, piece.zOrder);
+    parent->addChild(node, row.z);
     if (flat) flat->push_back(node);
     if (motions && piece.motion != IdleMotion::None)
       motions->add(node, piece.motion, piece.motionA, piece.motionB, piece.animation ? *piece.animation : nullptr);

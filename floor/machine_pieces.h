@@ -1,13 +1,15 @@
 #pragma once
-// One picture of a floor's line or of a product, as a row of a table: picture, place in its
-// parent, z, anchor, scale, the state it rests in, the idle motion it runs and the member that
-// keeps it. A row carries its children, so a table reads as the tree it builds.
+// One picture of a floor's line or of a product, as a row of a table: the layout row's columns
+// (picture, place in its parent, z, anchor, scale, shown or not) and the machine's own (its
+// opacity at rest, the idle motion it runs, the member that keeps it). A row carries its
+// children, so a table reads as the tree it builds.
 #include <string>
 #include <vector>
 
 #include "engine/base.h"
 #include "floor/idle_motions.h"
 #include "floor/machines.h"
+#include "ui/layout.h"
 
 namespace stage {
 class Animation;
@@ -18,27 +20,16 @@ class ParticleSystemQuad;
 
 namespace line {
 
-// A coordinate in the parent's space: frac x the parent's extent on that axis, plus add.
-struct Coord {
-  Coord(float v) : add(v) {}  // NOLINT: plain numbers are the common case
-  Coord(float f, float a) : frac(f), add(a) {}
-  float frac = 0;
-  float add = 0;
-};
+using Coord = layout::Coord;
 // The parent's middle on that axis, moved by add.
-inline Coord mid(float add = 0) { return Coord(0.5f, add); }
+inline Coord mid(float add = 0) { return layout::W(0.5f, add); }
 
 struct Piece {
   enum class Kind { Sprite, HueSprite, Particle };
 
+  layout::Row row;  // the source is the frame name, or the particle file
   Kind kind = Kind::Sprite;
-  std::string picture;  // frame name, or the particle file
-  Coord x = 0, y = 0;
-  int zOrder = 0;
-  stage::Vec2 anchorPoint{0.5f, 0.5f};
-  float scaleX = 1, scaleY = 1;
   uint8_t opacityAtRest = 255;
-  bool visibleAtRest = true;
   bool emitting = true;  // particles
   IdleMotion motion = IdleMotion::None;
   float motionA = 0, motionB = 0;         // spin: period and direction; shake: amplitude
@@ -50,13 +41,13 @@ struct Piece {
   stage::ParticleSystemQuad* PlayareaMachines::*keptParticle = nullptr;
   std::vector<Piece> children;
 
-  Piece& z(int v) { zOrder = v; return *this; }
-  Piece& anchor(float ax, float ay) { anchorPoint = stage::Vec2(ax, ay); return *this; }
-  Piece& scale(float s) { scaleX = scaleY = s; return *this; }
-  Piece& scaleXOnly(float s) { scaleX = s; return *this; }
-  Piece& mirrored() { scaleX = -scaleX; return *this; }
+  Piece& z(int v) { row.Z(v); return *this; }
+  Piece& anchor(float ax, float ay) { row.Anchor(ax, ay); return *this; }
+  Piece& scale(float s) { row.Scale(s); return *this; }
+  Piece& scaleXOnly(float s) { row.Scale(s, row.scaleY); return *this; }
+  Piece& mirrored() { row.Scale(-row.scaleX, row.scaleY); return *this; }
   Piece& opacity(uint8_t o) { opacityAtRest = o; return *this; }
-  Piece& hidden() { visibleAtRest = false; return *this; }
+  Piece& hidden() { row.Hidden(); return *this; }
   Piece& stopped() { emitting = false; return *this; }
   Piece& randomX(int spread) { randomXSpread = spread; return *this; }
   Piece& times(int n, float dx, float dy) { count = n; step = stage::Vec2(dx, dy); return *this; }
@@ -79,15 +70,13 @@ struct Piece {
 };
 
 // A sprite row.
-inline Piece P(const char* picture, Coord x, Coord y) {
+inline Piece P(const std::string& picture, Coord x, Coord y) {
   Piece p;
-  p.picture = picture;
-  p.x = x;
-  p.y = y;
+  p.row = layout::Picture("", picture).At(x, y);
   return p;
 }
 // A particle system row (emitting unless stopped()).
-inline Piece Particle(const char* file, Coord x, Coord y) {
+inline Piece Particle(const std::string& file, Coord x, Coord y) {
   Piece p = P(file, x, y);
   p.kind = Piece::Kind::Particle;
   return p;

@@ -191,13 +191,11 @@ ProductRun MacaronRun() {
   std::vector<Piece> parts;
   // Each piece lands a little apart: one draw per piece when the run is made.
   for (int k = 1; k <= 5; ++k) {
-    Piece piece = P("", 22, 35).scale(0).randomX(5);
-    piece.picture = "PA5_StrawBerryParts_" + std::to_string(k) + ".png";
+    Piece piece = P("PA5_StrawBerryParts_" + std::to_string(k) + ".png", 22, 35).scale(0).randomX(5);
     parts.push_back(piece);
   }
   for (int k = 1; k <= 5; ++k) {
-    Piece cream = P("", 22.5f, 10.5f).anchor(0.5f, 0).scale(0);
-    cream.picture = "PA5_StrawBerryCream_" + std::to_string(k) + ".png";
+    Piece cream = P("PA5_StrawBerryCream_" + std::to_string(k) + ".png", 22.5f, 10.5f).anchor(0.5f, 0).scale(0);
     parts.push_back(cream);
   }
   parts.push_back(P("PA5_StrawBerryUp.png", 25.5f, 29.5f).z(10).scale(0));
