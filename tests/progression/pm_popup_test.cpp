@@ -311,7 +311,6 @@ TEST_F(PromotionTest, OpenedByAnythingButTheFloorItChangesTheSavedGameOnly) {
   setBalance("GameTotalCoin", 1e6);
   setBalance("GameTotalCupan", 1000);
   PM_Popup* p = open(false);
-  p->retain();  // read after it removed itself
   press(&PM_Popup::ManagerBTNPressed, p, p->ManagerBuyButton[1]);
   EXPECT_EQ(getManagerLevel(1), 2);
   wait(0.2);
