@@ -17,6 +17,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/seams.h"
+#include "floor/playarea_hint.h"
 #include "ui/effects.h"
 #include "ui/labels.h"
 #include "ui/layout.h"
@@ -130,7 +131,9 @@ Playarea* Playarea::create() {
   return layer;
 }
 
-Playarea::~Playarea() = default;
+Playarea::~Playarea() {
+  if (WalkThroughHint) WalkThroughHint->release();
+}
 
 bool Playarea::init() {
   if (!Layer::init()) return false;
@@ -570,7 +573,7 @@ void Playarea::TruckButtonPressed(Object* sender, TouchType type) {
   if (type != TouchType::ENDED) return;
   auto* button = dynamic_cast<Button*>(sender);
   if (!button || button->getOpacity() != 255 || !popupFactory(Opener::Truck)) return;
-  // With the walk-through running, its truck step is told of the tap (walk-through hints).
+  WalkThroughTapped(this);
   TapEffect(button);
   SecondPopupTap();
   removeChildByTag(kPopupTag);
@@ -635,7 +638,30 @@ void Playarea::PlayareaHintHideAllThings() {
       if (n) n->setPosition(kParked);
     for (Sprite* thumb : BottomThumb) thumb->setPositionY(thumb->getPositionY() - 300);
   }
-  // The walk-through itself starts here once the first-run hints are part of the game.
+  StartWalkThrough();
+}
+
+void Playarea::StartWalkThrough() {
+  // Offered once per install: leaving the floor half-way ends it for good.
+  if (!savestore::getBool("isPlayareaWalkThroughHintRunning") || WalkThroughHint) return;
+  if (FloorScrollView) FloorScrollView->setScrollBarEnabled(false);
+  savestore::setBool("isPlayareaWalkThroughHintRunning", false);
+  savestore::flush();
+  PlayareaHint* hint = PlayareaHint::create();
+  if (!hint) return;
+  // Held, so the pointer stays good after the overlay removed itself.
+  hint->retain();
+  WalkThroughHint = hint;
+  addChild(hint, PlayareaHint::kZ, kWalkThroughTag);
+  hint->ShowHint(0, 6);
+  if (!FloorScrollView) return;
+  hint->LockScrolling(FloorScrollView);
+  // The building is shown from its roof down to the ground floor.
+  FloorScrollView->jumpToTop();
+  Node* inner = FloorScrollView->getInnerContainer();
+  runAction(Sequence::create(DelayTime::create(2.6f),
+                             CallFunc::create([inner] { inner->runAction(MoveTo::create(2.5f, Vec2(0, 0))); }),
+                             DelayTime::create(2.5f)));
 }
 
 void Playarea::ShowAllButton() {

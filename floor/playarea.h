@@ -48,8 +48,9 @@ class Playarea : public stage::Layer,
   // Every popup the floor opens, one per row of its openers table (ui/popup_openers.h).
   using Opener = ::Opener;
   // Makes the popup of a row; empty where that popup is not part of the game yet. The int is the
-  // shop's tab where a row opens the shop (-1 elsewhere). An empty entry takes the maker the
-  // popup's subsystem registered (RegisterOpener); tests put their own popups here.
+  // shop's tab where a row opens the shop, the reward kind of the flying reward, -1 elsewhere. An
+  // empty entry takes the maker the popup's subsystem registered (RegisterOpener); tests put
+  // their own popups here.
   using PopupFactory = std::function<stage::Node*(Playarea*, int)>;
   static PopupFactory& popupFactory(Opener row);
 
@@ -71,6 +72,8 @@ class Playarea : public stage::Layer,
   static bool CheckPM_Exlamation();
   void ShowAllButton();
   void PlayareaHintHideAllThings();
+  // The first-run walk-through, once per install (from PlayareaHintHideAllThings).
+  void StartWalkThrough();
   // The 2 s check on the mission button: achievements, daily-mission progress and its badge.
   void MissionCheck();
 
@@ -138,6 +141,12 @@ class Playarea : public stage::Layer,
   void MasterChefMovement(int floor);
   void FlyingObjectCome();
   void FlyingObjectButtonPressed(stage::Object* sender, stage::ui::Widget::TouchEventType type);
+  // The flying object's life after FlyingObjectCome: it comes in, crosses untapped, goes.
+  void FlyingObjectAppear(stage::ui::Button* object, stage::Label* twice, int look);
+  void FlyingObjectMissed();
+  void FlyingObjectGone(stage::ui::Button* object);
+  // The board's popup for reward kind 1 or 2, once no popup is open.
+  void OpenFlyingReward(int kind);
   void CloudCreate(float dt = 0);
 
   // --- boosters (floor/boosters.cpp) ---
@@ -169,6 +178,8 @@ class Playarea : public stage::Layer,
   stage::ui::Button* SpinButton = nullptr;
   stage::ui::Button* ProfitX3Button = nullptr;
   stage::ui::Button* BoosterStorageButton = nullptr;
+  // The walk-through this floor made (held until the floor goes), or null; once it removed itself
+  // it is no longer the child with tag 6261, which is what the handlers look for.
   PlayareaHint* WalkThroughHint = nullptr;
   int ATMMinutes = 0;
   int ATMSeconds = 0;

@@ -101,7 +101,7 @@ void Playarea::TapToStartPressed(Object* sender, TouchType type) {
     if (tag != 10000 + i && tag != 20000 + i) continue;
     stage::ui::Button* cover = TapToStartCover[i];
     if (cover->getOpacity() != 255 || !cover->isVisible()) return;
-    if (auto* hint = dynamic_cast<PlayareaHint*>(getChildByTag(kWalkThroughTag))) hint->TapCallBack();
+    WalkThroughTapped(this);
     PlaySFX("arrow tap.mp3");
     UpdateTimerForTapToStart(i);
     FloorTapArea[i]->setPosition(kParked);

@@ -32,6 +32,7 @@ class FloorTest : public gametest::GameTest {
     launch();
     // The first-run parking is tested on its own; most tests want the released layout.
     savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
     isHintPlayareaRunning = false;
     javapart::JavaRegistry::instance().clearCalls();
   }

@@ -12,6 +12,8 @@ TEST_F(SessionTest, TheCoinsRiseByTheRewardOfEachDeliveredBox) {
   installJava("CheckInstalledAppVersion", "()Z", javapart::JValue(false));
   // Floor 0 is opened in the saved game; its plate's unlock is not part of the game yet.
   savestore::setInt("setHowManyUnlockFactoryShuttor", 1);
+  // The walk-through, which holds the floor until its upgrade, has a session of its own.
+  savestore::setBool("isPlayareaWalkThroughHintRunning", false);
   savestore::flush();
 
   // The splash, the title and its play button, the cover and the iris.
@@ -22,7 +24,7 @@ TEST_F(SessionTest, TheCoinsRiseByTheRewardOfEachDeliveredBox) {
   advanceTo(now() + 1);
   const double startCoins = getTotalCoin();
 
-  // The walk-through's first hole lies over floor 0's wall.
+  // Where the walk-through's first hole lies: floor 0's wall.
   ASSERT_TRUE(f->TapToStartCover[0]->isVisible());
   tapPoint(383, 764);
   ASSERT_FALSE(f->TapToStartCover[0]->isVisible());

@@ -57,9 +57,10 @@ const char* const kTableSingles[] = {"setHowManyUnlockFactoryShuttor", "setHowMa
 // The first install's own keys, whose values a session without purchases leaves alone.
 const char* const kInstallValues[] = {"FirstInstall", "GameTotalDiamond", "GameTotalCupan", "GameTotalCurrentHonor",
                                       "IsCountry0OpenORClose", "CurrentCountry", "ContestRemainingEntry",
-                                      "isPlayareaWalkThroughHintRunning", "isAutoCollectHintRunning"};
-// ... and those that play moves on.
+                                      "isAutoCollectHintRunning"};
+// ... and those that play moves on (the floor's first entry takes up the walk-through).
 const char* const kInstallKeys[] = {"GameTotalCoin", "setLeaderBoardScoreSubmit_Honor", "setMissionCurrent",
+                                    "isPlayareaWalkThroughHintRunning",
                                     "CurrentMissionTarget", "MissionPrizeAmount", "DailyMissionTextDesc"};
 const int kInstallTimers[] = {99, 10020};
 const char* const kTimerKeys[] = {"isTimerShow_%d", "SaveTimerSavedMonth%d", "SaveTimerSavedMonthOfTheDay%d",

@@ -77,6 +77,7 @@ class PromotionMoneyTest : public BuildingTest {
     savestore::killAfterOperations(-1);
     launch();
     savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
     // Honor spent down to nothing would call the contract hint over the floor.
     savestore::setBool("isFirstTimeContractSignHint", true);
     savestore::flush();

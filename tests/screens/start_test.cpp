@@ -52,6 +52,10 @@ const Event kStart[] = {
     {12.0, "java sendScreen \"Munchmill : Playarea\""},
     {12.0, "java mainScreenFalse"},
     {12.0, "java hideMore"},
+    // A new install's first floor starts the walk-through.
+    {12.0, "java sendScreen \"Frostlantern : PlayareaHint\""},
+    {12.0, "java mainScreenFalse"},
+    {12.0, "java hideMore"},
     {12.0, "java submitScore \"\" 420"},
     {12.0, "audio stopAllEffects"},
     {12.0, "audio playBackgroundMusic play area music.mp3"},
