@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/globals.h"
+#include "core/process_values.h"
 #include "bridge/demo_class.h"
 #include "engine/actions.h"
 #include "engine/audio.h"

@@ -227,7 +227,13 @@ TEST_F(TruckPopupTest, DuringTheWalkThroughThePopupHoldsItsOwnOverlayAndClosesWi
     openFloors(1);
     setCoins(1000);
     openFloor();
-    if (floorOverlay) floor_->addChild(PlayareaHint::create(), 100, Playarea::kWalkThroughTag);
+    if (floorOverlay) {
+      // The floor's overlay shows its truck step: the tap reaches the truck button through its hole.
+      PlayareaHint* onFloor = PlayareaHint::create();
+      floor_->addChild(onFloor, 100, Playarea::kWalkThroughTag);
+      onFloor->ShowHint(5, 0);
+      frame();
+    }
     isHintPlayareaRunning = true;
     tapNode(floor_->TruckButton);
     wait(0.4);
@@ -235,9 +241,15 @@ TEST_F(TruckPopupTest, DuringTheWalkThroughThePopupHoldsItsOwnOverlayAndClosesWi
     ASSERT_NE(p, nullptr);
     EXPECT_NE(dynamic_cast<PlayareaHint*>(p->getChildByTag(Playarea::kWalkThroughTag)), nullptr);
     EXPECT_EQ(p->TruckPopupHint, p->getChildByTag(Playarea::kWalkThroughTag));
+    // Its steps: buy through the hole once it shows, then close through the next one.
+    wait(0.7);
+    tapNode(p->TruckBuyButton);
+    wait(1.2);
     tapNode(p->TruckPopupClose);
     wait(1);
     EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(floor_->getChildByTag(Playarea::kWalkThroughTag), nullptr);
+    EXPECT_FALSE(isHintPlayareaRunning);
     isHintPlayareaRunning = false;
   }
 }

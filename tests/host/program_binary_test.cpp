@@ -155,6 +155,7 @@ TEST(HostBinary, AScriptOpensPromoteAndTakesAllTheManagersItsCoinsReach) {
   stage::Settings::setPath(dir + "/save/settings.db");
   stage::Settings* store = stage::Settings::getInstance();
   store->setBoolForKey("isAutoCollectHintRunning", false);
+  store->setBoolForKey("isPlayareaWalkThroughHintRunning", false);
   store->setDoubleForKey("GameTotalCoin", 1e6);
   store->flush();
   stage::Settings::closeInstance();
