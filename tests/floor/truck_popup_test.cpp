@@ -95,6 +95,7 @@ TEST_F(TruckPopupTest, AnX5PurchaseAtBase1000PaysTheFloatPriceAndUpdatesTheFloor
   EXPECT_EQ(floor_->TruckButton->getOpacity(), 254);
   EXPECT_EQ(floor_->UpgradeButton[1]->getOpacity(), 254);
   wait(0.3);
+  EXPECT_TRUE(stage::missingPictures().empty()) << *stage::missingPictures().begin();
   EXPECT_EQ(p->TruckPopupLevelLabel->getString(), "Level 6");
   EXPECT_FLOAT_EQ(p->TruckPopupLevelBar->getPercentage(), 12);
 }

@@ -70,6 +70,7 @@ TEST_F(UpgradesTest, APurchaseDebitsItsCostAndBuysItsLevelsAtEachQuantity) {
     EXPECT_EQ(banners(), 0);
     EXPECT_EQ(bubbles(0), 0);
     EXPECT_EQ(multiplier(0), 2 * row.milestones) << "paid once";
+    EXPECT_TRUE(stage::missingPictures().empty()) << *stage::missingPictures().begin();
   }
 }
 
@@ -248,4 +249,22 @@ TEST(Milestones, EveryMultipleOf50UpTo5000ThatAPurchasePasses) {
       {4990, 5100, {5000}}, {5000, 6000, {}},        {10, 5, {}},
   };
   for (const Row& row : rows) EXPECT_EQ(upgrades::MilestonesCrossed(row.from, row.to), row.crossed) << row.from << " -> " << row.to;
+}
+
+TEST_F(UpgradesTest, APromotionPurchaseRaisesItsFloorsMultiplierAndShowsTheChefsLevel) {
+  openWith({0, 100, 1.07f, 1000, 10});
+  floor_->ProfitMultiPly(-1, 5, false);  // the store manager has no floor
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(multiplier(i), 0) << "floor " << i;
+  floor_->ProfitMultiPly(0, 3, false);
+  EXPECT_EQ(multiplier(0), 3);
+  EXPECT_EQ(floor_->RewardLabel[0]->getString(), "$2");
+  EXPECT_FALSE(floor_->ChefLevelLabel[0]->isVisible());
+  setMasterChefLevel(0, 4);
+  floor_->ProfitMultiPly(0, 2, true);
+  EXPECT_EQ(multiplier(0), 5);
+  EXPECT_TRUE(floor_->ChefLevelLabel[0]->isVisible());
+  EXPECT_EQ(floor_->ChefLevelLabel[0]->getString(), "4x");
+  // The next upgrade's reward grows by the multiplier.
+  pressUpgrade(0);
+  EXPECT_DOUBLE_EQ(getPerItemFloorRewardPrize(0), 2 + 2 * 5);
 }
