@@ -255,7 +255,11 @@ void Playarea::LockShuttorButtonPressed(Object* sender, TouchType type) {
 
 void Playarea::BuyNextValueChange() {
   if (getBuyMaxReachNo() != kMaxMode) return;
-  saveBuyMaxMultiplyNumber();
+  {
+    // Twenty figures, one commit.
+    savestore::Batch figures;
+    saveBuyMaxMultiplyNumber();
+  }
   const int built = static_cast<int>(UpgradeButton.size());
   for (int k = 0; k < built; ++k) {
     SetTextAndRefit(BuyQuantityLabel[k], format("X%d", getBuyMaxMultiplyValue(k)));
