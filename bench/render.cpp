@@ -65,7 +65,7 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(renderer.lastStats().pixels);
   Director::reset();
 }
-BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 #include <cctype>
+#include <cstring>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/progress_timer.h"
+#include "engine/render_pool.h"
 #include "engine/render_raster.h"
 #include "engine/shader.h"
 #include "engine/skeleton.h"
@@ -115,51 +118,53 @@ ProgramForm readProgram(const std::string& src) {
 
 }  // namespace
 
-// One fill of the frame, recorded in draw order and carried out band by band.
+// One fill of the frame, made ready in draw order and carried out band by band.
 struct Op {
-  AffineTransform toPixel;
-  Rect box;
-  Paint paint;
+  raster::Fill fill;
   raster::ColorMatrix matrix;
   bool hasMatrix = false;
-  const ClipState* clip = nullptr;
-  Mask mask;
 };
+
+// Rows per band: the unit of work of the drawing threads, small enough to balance them.
+constexpr int kBandRows = 16;
 
 struct Renderer::Impl {
   raster::GlyphCache glyphs;
   raster::PictureCache pictures;
+  raster::BandPool pool;
   std::map<const ShaderProgram*, ProgramForm> programs;
+  // The caption of each placeholder name and size, measured once.
+  std::map<std::tuple<std::string, float, float>, std::string> captions;
 
   std::vector<Item> items;
   std::vector<ClipState> clips;
-  std::vector<Node*> scratch;
   std::vector<Op> ops;
-  size_t pixels = 0;
+  std::vector<int32_t> columns;             // the fills' texel columns
+  std::vector<std::vector<uint32_t>> bins;  // per band, the ops that touch it, in draw order
+  std::vector<size_t> written;              // per band
   int threads = 0;
 
   void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState& clip,
             const Mask& mask = Mask()) {
     if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
+    if (!frame_) return;
     Op op;
-    op.toPixel = toPixel;
-    op.box = box;
-    op.paint = paint;
+    if (!raster::prepareFill(*frame_, toPixel, box, paint, clip, mask, op.fill, columns)) return;
     if (paint.matrix) {
       op.matrix = *paint.matrix;
       op.hasMatrix = true;
     }
-    op.clip = &clip;
-    op.mask = mask;
     ops.push_back(op);
   }
-  // The ops' matrix pointers are set before bands start; bands only read them.
-  size_t execute(Image& frame, int rowBegin, int rowEnd) const {
-    size_t written = 0;
-    for (const Op& op : ops)
-      written += raster::fillBox(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, rowBegin, rowEnd);
-    return written;
+  const Image* frame_ = nullptr;
+  const std::string& captionOf(const std::string& name, float w, float h) {
+    auto key = std::make_tuple(name, w, h);
+    auto it = captions.find(key);
+    if (it != captions.end()) return it->second;
+    if (captions.size() > 4000) captions.clear();
+    return captions[key] = raster::placeholderCaption(name, w, h, glyphs);
   }
+  void drawBands(Image& frame, Color4B clear);
 
   void collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth);
   void addSelf(Node* node, const AffineTransform& toPixel, int clip);
@@ -196,6 +201,7 @@ Renderer::~Renderer() = default;
 void Renderer::setThreads(int n) { impl_->threads = std::max(0, n); }
 
 void Renderer::clearCaches() {
+  impl_->captions.clear();
   impl_->glyphs.clear();
   impl_->pictures.clear();
   impl_->programs.clear();
@@ -219,13 +225,14 @@ Image Renderer::renderRunningScene(int width, int height) {
 }
 
 void Renderer::render(Node* root, const Size& designSize, Image& frame) {
-  frame.fill(clear_);
   stats_ = Stats();
-  if (!root || frame.empty() || designSize.width <= 0 || designSize.height <= 0) return;
+  if (!root || frame.empty() || designSize.width <= 0 || designSize.height <= 0) {
+    frame.fill(clear_);
+    return;
+  }
   Impl& im = *impl_;
   im.items.clear();
   im.clips.clear();
-  im.pixels = 0;
   ClipState whole;
   whole.x1 = frame.width;
   whole.y1 = frame.height;
@@ -243,28 +250,45 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
   im.glyphs.trim();
   im.pictures.trim();
   im.ops.clear();
+  im.columns.clear();
+  im.frame_ = &frame;
   for (const Item& item : im.items) im.draw(item, frame);
-  for (Op& op : im.ops) op.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
-
-  // Bands of rows are independent: each runs every fill in order over its own rows, so the frame
-  // is the same for any number of bands.
-  int bands = im.threads > 0 ? im.threads : static_cast<int>(std::thread::hardware_concurrency());
-  bands = std::max(1, std::min({bands, 8, frame.height / 32}));
-  if (bands == 1) {
-    im.pixels = im.execute(frame, 0, frame.height);
-  } else {
-    std::vector<size_t> written(static_cast<size_t>(bands), 0);
-    std::vector<std::thread> workers;
-    const int rows = (frame.height + bands - 1) / bands;
-    for (int b = 1; b < bands; ++b)
-      workers.emplace_back([&, b] { written[static_cast<size_t>(b)] = im.execute(frame, b * rows, (b + 1) * rows); });
-    written[0] = im.execute(frame, 0, rows);
-    for (std::thread& t : workers) t.join();
-    im.pixels = 0;
-    for (size_t w : written) im.pixels += w;
-  }
+  im.frame_ = nullptr;
+  im.drawBands(frame, clear_);
   stats_.drawn = im.items.size();
-  stats_.pixels = im.pixels;
+  for (size_t w : im.written) stats_.pixels += w;
+}
+
+// Bands of rows are independent: each is cleared, then runs the fills that touch it in draw
+// order over its own rows, so the frame is the same whichever thread draws which band.
+void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
+  for (Op& op : ops) op.fill.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
+  const int bands = (frame.height + kBandRows - 1) / kBandRows;
+  if (static_cast<int>(bins.size()) < bands) bins.resize(static_cast<size_t>(bands));
+  for (int b = 0; b < bands; ++b) bins[static_cast<size_t>(b)].clear();
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const raster::Fill& f = ops[i].fill;
+    for (int b = f.y0 / kBandRows; b <= (f.y1 - 1) / kBandRows; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+  }
+  written.assign(static_cast<size_t>(bands), 0);
+  const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
+  const int32_t* table = columns.data();
+  auto band = [&](int b) {
+    const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
+    uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
+    const size_t n = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
+    for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, px, 4);
+    size_t w = 0;
+    for (uint32_t i : bins[static_cast<size_t>(b)]) w += raster::drawFill(frame, ops[i].fill, table, rowBegin, rowEnd);
+    written[static_cast<size_t>(b)] = w;
+  };
+  int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+  n = std::max(1, std::min(n, 8));
+  if (n == 1) {
+    for (int b = 0; b < bands; ++b) band(b);
+  } else {
+    pool.run(n, bands, band);
+  }
 }
 
 void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth) {
@@ -296,22 +320,12 @@ void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, i
     }
   }
 
-  // Children in draw order: by local z, then by order of arrival.
+  // Children in draw order: the node keeps them by local z, then by order of arrival.
   const std::vector<Node*>& kids = node->getChildren();
-  size_t mark = scratch.size();
-  scratch.insert(scratch.end(), kids.begin(), kids.end());
-  std::stable_sort(scratch.begin() + static_cast<long>(mark), scratch.end(), [](Node* a, Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
-    return a->getOrderOfArrival() < b->getOrderOfArrival();
-  });
-  std::vector<Node*> ordered(scratch.begin() + static_cast<long>(mark), scratch.end());
-  scratch.resize(mark);
-
   size_t i = 0;
-  for (; i < ordered.size() && ordered[i]->getLocalZOrder() < 0; ++i)
-    collect(ordered[i], toPixel, childClip, depth + 1);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], toPixel, childClip, depth + 1);
   if (!clips[clip].empty()) addSelf(node, toPixel, clip);
-  for (; i < ordered.size(); ++i) collect(ordered[i], toPixel, childClip, depth + 1);
+  for (; i < kids.size(); ++i) collect(kids[i], toPixel, childClip, depth + 1);
 }
 
 void Renderer::Impl::addSelf(Node* node, const AffineTransform& toPixel, int clip) {
@@ -406,10 +420,11 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
     t.a = sx * kx; t.c = 0; t.tx = px0 * kx;
     t.b = 0; t.d = sy * ky; t.ty = py0 * ky;
     paint.image = image;
+    paint.opaqueImage = pictures.isOpaque(image);
     paint.nodeToTexel = t;
     emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
     // The caption is drawn at the frame's resolution; a flipped picture's caption still reads.
-    std::string caption = raster::placeholderCaption(shownName, W, H, glyphs);
+    const std::string& caption = captionOf(shownName, W, H);
     if (!caption.empty()) {
       Color4B ink = raster::placeholderInk(shownName);
       ink.a = paint.matrix ? static_cast<uint8_t>(std::min(255.0f, 255 * paint.matrix->alphaScale)) : opacity;
@@ -418,6 +433,7 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
     return;
   }
   paint.image = image;
+  paint.opaqueImage = pictures.isOpaque(image);
   paint.nodeToTexel = t;
   emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
 }

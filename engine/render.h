@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/base.h"
@@ -19,10 +21,30 @@ namespace stage {
 
 class Node;
 
+// Leaves new elements uninitialised: a frame's pixels are all written by its clear anyway.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // 8 bits per channel, straight alpha, rows from the top.
 struct Image {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // width * height * 4
+  std::vector<uint8_t, UninitializedAllocator<uint8_t>> pixels;  // width * height * 4
 
   Image() = default;
   Image(int w, int h, Color4B fill = Color4B(0, 0, 0, 255));

@@ -176,211 +176,10 @@ void addClip(ClipState& state, const AffineTransform& localToPixel, const Rect& 
   state.clips.push_back(Clip{localToPixel.inverse(), box, inverted});
 }
 
-namespace {
-
-bool clipsPass(const ClipState& clip, float cx, float cy) {
-  for (const Clip& c : clip.clips) {
-    Vec2 p = c.pixelToLocal.apply(Vec2(cx, cy));
-    bool inside = p.x >= c.box.getMinX() && p.x < c.box.getMaxX() && p.y >= c.box.getMinY() &&
-                  p.y < c.box.getMaxY();
-    if (inside == c.inverted) return false;
-  }
-  return true;
-}
-
-bool maskPass(const Mask& m, float u, float v) {
-  switch (m.kind) {
-    case Mask::Kind::None: return true;
-    case Mask::Kind::Rect:
-      return u >= m.rect.getMinX() && u < m.rect.getMaxX() && v >= m.rect.getMinY() && v < m.rect.getMaxY();
-    case Mask::Kind::Disc: {
-      float dx = u - m.centre.x, dy = v - m.centre.y;
-      return dx * dx + dy * dy <= m.radius * m.radius;
-    }
-    case Mask::Kind::Radial: {
-      if (m.sweep >= 360 || m.sweep <= -360) return true;
-      if (m.sweep == 0) return false;
-      float dx = u - m.centre.x, dy = v - m.centre.y;
-      // Degrees clockwise from twelve o'clock, 0..360.
-      float a = radiansToDegrees(std::atan2(dx, dy));
-      if (a < 0) a += 360;
-      if (m.sweep > 0) return a <= m.sweep;
-      float ccw = a == 0 ? 0 : 360 - a;
-      return ccw <= -m.sweep;
-    }
-  }
-  return true;
-}
-
-// Narrows [lo, hi] to the x where mn <= a x + b < mx.
-void narrow(double a, double b, double mn, double mx, double& lo, double& hi) {
-  if (std::fabs(a) < 1e-12) {
-    if (!(b >= mn && b < mx)) {
-      lo = 1;
-      hi = 0;
-    }
-    return;
-  }
-  double t1 = (mn - b) / a, t2 = (mx - b) / a;
-  lo = std::max(lo, std::min(t1, t2));
-  hi = std::min(hi, std::max(t1, t2));
-}
-
-// x / 255, rounded, for x in 0..65535.
-inline int div255(int x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
-inline void blendStraight(uint8_t* d, int r, int g, int b, int a) {
-  if (a <= 0) return;
-  if (a >= 255) {
-    d[0] = static_cast<uint8_t>(r);
-    d[1] = static_cast<uint8_t>(g);
-    d[2] = static_cast<uint8_t>(b);
-    d[3] = 255;
-    return;
-  }
-  int ia = 255 - a;
-  d[0] = static_cast<uint8_t>(div255(r * a + d[0] * ia));
-  d[1] = static_cast<uint8_t>(div255(g * a + d[1] * ia));
-  d[2] = static_cast<uint8_t>(div255(b * a + d[2] * ia));
-  d[3] = static_cast<uint8_t>(a + div255(d[3] * ia));
-}
-
-inline void blendPremultiplied(uint8_t* d, float r, float g, float b, float a) {
-  float ia = 1 - a / 255.0f;
-  auto mix = [&](float s, uint8_t dst) {
-    float v = s + dst * ia;
-    return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
-  };
-  d[0] = mix(r, d[0]);
-  d[1] = mix(g, d[1]);
-  d[2] = mix(b, d[2]);
-  d[3] = mix(a, d[3]);
-}
-
-}  // namespace
-
 float transformScale(const AffineTransform& t) {
   float sx = std::sqrt(t.a * t.a + t.b * t.b);
   float sy = std::sqrt(t.c * t.c + t.d * t.d);
   return std::max(sx, sy);
-}
-
-size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-               const ClipState& clip, const Mask& mask, int rowBegin, int rowEnd) {
-  if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return 0;
-  float det = nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c;
-  if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return 0;
-  const AffineTransform p2n = nodeToPixel.inverse();
-  const AffineTransform p2t = paint.nodeToTexel.concat(p2n);
-  const Rect pb = nodeToPixel.applyToRect(box);
-  if (!std::isfinite(pb.getMinX()) || !std::isfinite(pb.getMaxX()) || !std::isfinite(pb.getMinY()) ||
-      !std::isfinite(pb.getMaxY()))
-    return 0;
-
-  int x0 = std::max({clip.x0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinX())))});
-  int x1 = std::min({clip.x1, frame.width, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxX())))});
-  int y0 = std::max({clip.y0, 0, rowBegin, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
-  int y1 = std::min({clip.y1, frame.height, rowEnd, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
-  if (x0 >= x1 || y0 >= y1) return 0;
-
-  const float minU = box.getMinX(), maxU = box.getMaxX(), minV = box.getMinY(), maxV = box.getMaxY();
-  const bool perPixelClip = !clip.clips.empty();
-  const bool masked = mask.kind != Mask::Kind::None;
-  const Image* img = paint.image && !paint.image->empty() ? paint.image : nullptr;
-  const uint8_t* cov = paint.coverage && paint.coverageWidth > 0 && paint.coverageHeight > 0 ? paint.coverage : nullptr;
-  const int cr = paint.color.r, cg = paint.color.g, cb = paint.color.b, ca = paint.color.a;
-  if (ca == 0 && !paint.matrix) return 0;
-  const int tw = img ? img->width : paint.coverageWidth, th = img ? img->height : paint.coverageHeight;
-  const uint8_t* texels = img ? img->pixels.data() : nullptr;
-  const bool simple = !paint.matrix && !masked && !perPixelClip;
-  const bool axisAligned = simple && p2n.b == 0 && p2n.c == 0 && p2t.b == 0 && p2t.c == 0;
-  const bool white = cr == 255 && cg == 255 && cb == 255 && ca == 255;
-
-  size_t written = 0;
-  for (int y = y0; y < y1; ++y) {
-    const float cy = y + 0.5f;
-    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-    narrow(p2n.a, double(p2n.c) * cy + p2n.tx, minU, maxU, lo, hi);
-    narrow(p2n.b, double(p2n.d) * cy + p2n.ty, minV, maxV, lo, hi);
-    if (!(lo <= hi)) continue;
-    int xs = std::max(x0, static_cast<int>(std::max(-1e9, std::floor(lo - 0.5))));
-    int xe = std::min(x1, static_cast<int>(std::min(1e9, std::ceil(hi - 0.5) + 1)));
-    uint8_t* row = &frame.pixels[(static_cast<size_t>(y) * frame.width) * 4];
-    const float cx0 = xs + 0.5f;
-    float u = p2n.a * cx0 + p2n.c * cy + p2n.tx;
-    float v = p2n.b * cx0 + p2n.d * cy + p2n.ty;
-    float fx = p2t.a * cx0 + p2t.c * cy + p2t.tx;
-    float fy = p2t.b * cx0 + p2t.d * cy + p2t.ty;
-    uint8_t* d = row + static_cast<size_t>(xs) * 4;
-    if (img && axisAligned) {
-      // Unturned: the texel row is the same for the whole span.
-      if (v < minV || v >= maxV) continue;
-      int ty = static_cast<int>(fy);
-      ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
-      const uint8_t* texRow = texels + static_cast<size_t>(ty) * tw * 4;
-      for (int x = xs; x < xe; ++x, u += p2n.a, fx += p2t.a, d += 4) {
-        if (u < minU || u >= maxU) continue;
-        int tx = static_cast<int>(fx);
-        tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
-        const uint8_t* t = texRow + static_cast<size_t>(tx) * 4;
-        if (t[3] == 0) continue;
-        if (white) blendStraight(d, t[0], t[1], t[2], t[3]);
-        else blendStraight(d, div255(t[0] * cr), div255(t[1] * cg), div255(t[2] * cb), div255(t[3] * ca));
-        ++written;
-      }
-      continue;
-    }
-    if (img && simple) {
-      // The common case: a picture, tinted, with nothing else to test.
-      for (int x = xs; x < xe; ++x, u += p2n.a, v += p2n.b, fx += p2t.a, fy += p2t.b, d += 4) {
-        if (u < minU || u >= maxU || v < minV || v >= maxV) continue;
-        int tx = static_cast<int>(fx), ty = static_cast<int>(fy);
-        tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
-        ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
-        const uint8_t* t = texels + (static_cast<size_t>(ty) * tw + tx) * 4;
-        if (t[3] == 0) continue;
-        if (white) blendStraight(d, t[0], t[1], t[2], t[3]);
-        else blendStraight(d, div255(t[0] * cr), div255(t[1] * cg), div255(t[2] * cb), div255(t[3] * ca));
-        ++written;
-      }
-      continue;
-    }
-    for (int x = xs; x < xe; ++x, u += p2n.a, v += p2n.b, fx += p2t.a, fy += p2t.b, d += 4) {
-      if (u < minU || u >= maxU || v < minV || v >= maxV) continue;
-      if (masked && !maskPass(mask, u, v)) continue;
-      if (perPixelClip && !clipsPass(clip, x + 0.5f, cy)) continue;
-      if (img || cov) {
-        int tx = static_cast<int>(fx), ty = static_cast<int>(fy);
-        tx = tx < 0 ? 0 : (tx >= tw ? tw - 1 : tx);
-        ty = ty < 0 ? 0 : (ty >= th ? th - 1 : ty);
-        if (cov) {
-          int c = cov[static_cast<size_t>(ty) * tw + tx];
-          if (c == 0) continue;
-          blendStraight(d, cr, cg, cb, div255(c * ca));
-        } else {
-          const uint8_t* t = texels + (static_cast<size_t>(ty) * tw + tx) * 4;
-          if (t[3] == 0) continue;
-          if (paint.matrix) {
-            const auto& m = paint.matrix->m;
-            float a = t[3] / 255.0f;
-            float r = t[0] * a, g = t[1] * a, b = t[2] * a;
-            float outA = t[3] * paint.matrix->alphaScale;
-            blendPremultiplied(d, m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b,
-                               m[6] * r + m[7] * g + m[8] * b, std::min(255.0f, std::max(0.0f, outA)));
-          } else {
-            blendStraight(d, div255(t[0] * cr), div255(t[1] * cg), div255(t[2] * cb), div255(t[3] * ca));
-          }
-        }
-      } else {
-        blendStraight(d, cr, cg, cb, ca);
-      }
-      ++written;
-    }
-  }
-  return written;
 }
 
 // --- glyphs -------------------------------------------------------------------------------------
@@ -553,6 +352,7 @@ const Image* PictureCache::file(const std::string& fullPath) {
     img.reset();
   }
   const Image* result = img.get();
+  noteOpacity(result);
   files_[fullPath] = std::move(img);
   return result;
 }
@@ -577,6 +377,7 @@ const Image* PictureCache::placeholder(const std::string& name, int w, int h, co
       if (x < bw || y < bw || x >= w - bw || y >= h - bw) img->set(x, y, border);
 
   const Image* result = img.get();
+  noteOpacity(result);
   placeholders_[key] = std::move(img);
   return result;
 }
@@ -605,13 +406,23 @@ Color4B placeholderInk(const std::string& name) {
   return lum > 140 ? Color4B(30, 30, 30, 255) : Color4B(250, 250, 250, 255);
 }
 
+void PictureCache::noteOpacity(const Image* image) {
+  if (!image) return;
+  for (size_t i = 3; i < image->pixels.size(); i += 4)
+    if (image->pixels[i] != 255) return;
+  opaque_.insert(image);
+}
+
 void PictureCache::trim() {
-  if (placeholders_.size() > 4000) placeholders_.clear();
+  if (placeholders_.size() <= 4000) return;
+  for (const auto& p : placeholders_) opaque_.erase(p.second.get());
+  placeholders_.clear();
 }
 
 void PictureCache::clear() {
   files_.clear();
   placeholders_.clear();
+  opaque_.clear();
 }
 
 }  // namespace raster

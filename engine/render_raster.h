@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base.h"
@@ -54,6 +55,7 @@ struct Paint {
   // A picture: texel = floor(nodeToTexel(u, v)), clamped to the image.
   const Image* image = nullptr;
   AffineTransform nodeToTexel;
+  bool opaqueImage = false;  // every texel of the picture has alpha 255
   // A coverage bitmap (glyphs): one byte per texel; colour gives the colour.
   const uint8_t* coverage = nullptr;
   int coverageWidth = 0, coverageHeight = 0;
@@ -62,10 +64,31 @@ struct Paint {
   const ColorMatrix* matrix = nullptr;
 };
 
-// Fills the part of box (node space) that nodeToPixel maps onto the frame, in the frame rows
-// rowBegin..rowEnd-1 only. Returns pixels written.
-size_t fillBox(Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-               const ClipState& clip, const Mask& mask = Mask(), int rowBegin = 0, int rowEnd = 1 << 30);
+// A fill of the frame made ready once: the part of box (node space) that nodeToPixel maps onto
+// the frame, its pixel bounds, and how its rows are drawn. Drawn row by row afterwards, by any
+// thread, for any band of rows.
+struct Fill {
+  AffineTransform p2n;  // pixel -> node
+  AffineTransform p2t;  // pixel -> texel
+  float minU = 0, maxU = 0, minV = 0, maxV = 0;
+  Paint paint;
+  const ClipState* clip = nullptr;
+  Mask mask;
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, x1/y1 exclusive
+  // Unturned pictures and glyphs: the texel column of each pixel column x0..x1-1 is the same in
+  // every row, kept from this offset in the columns table (-1 when the fill has none).
+  long columns = -1;
+  bool perPixel = false;  // a mask, clips that need a per-pixel test, or a colour matrix
+  // Unturned boxes: x0..x1 and y0..y1 are exactly the pixels whose centre maps into the box, so
+  // rows need no span of their own.
+  bool exact = false;
+};
+
+// False when nothing of the box would be drawn. Appends to columns what the fill needs there.
+bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
+                 const ClipState& clip, const Mask& mask, Fill& out, std::vector<int32_t>& columns);
+// Draws the fill's rows rowBegin..rowEnd-1. Returns pixels written.
+size_t drawFill(Image& frame, const Fill& fill, const int32_t* columns, int rowBegin, int rowEnd);
 
 // Axis lengths of a transform's linear part: how many pixels one node unit covers.
 float transformScale(const AffineTransform& t);
@@ -122,8 +145,12 @@ class PictureCache {
   const Image* placeholder(const std::string& name, int w, int h, const std::string& look = "");
   void clear();
   void trim();  // as GlyphCache::trim
+  // Whether every texel of a picture this cache handed out has alpha 255.
+  bool isOpaque(const Image* image) const { return opaque_.count(image) != 0; }
 
  private:
+  void noteOpacity(const Image* image);
+  std::unordered_set<const Image*> opaque_;
   std::unordered_map<std::string, std::unique_ptr<Image>> files_;
   std::map<std::tuple<std::string, int, int>, std::unique_ptr<Image>> placeholders_;
 };

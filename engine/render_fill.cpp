@@ -1,0 +1,434 @@
+// Filling a transformed box: each row's span is found once at its ends, its source (picture
+// texels, glyph coverage or a flat colour) gathered into a row of colours and a row of alphas,
+// and the two blended onto the frame in one loop over bytes that the compiler vectorises.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/render_raster.h"
+
+namespace stage {
+namespace raster {
+
+namespace {
+
+bool clipsPass(const ClipState& clip, float cx, float cy) {
+  for (const Clip& c : clip.clips) {
+    Vec2 p = c.pixelToLocal.apply(Vec2(cx, cy));
+    bool inside = p.x >= c.box.getMinX() && p.x < c.box.getMaxX() && p.y >= c.box.getMinY() &&
+                  p.y < c.box.getMaxY();
+    if (inside == c.inverted) return false;
+  }
+  return true;
+}
+
+bool maskPass(const Mask& m, float u, float v) {
+  switch (m.kind) {
+    case Mask::Kind::None: return true;
+    case Mask::Kind::Rect:
+      return u >= m.rect.getMinX() && u < m.rect.getMaxX() && v >= m.rect.getMinY() && v < m.rect.getMaxY();
+    case Mask::Kind::Disc: {
+      float dx = u - m.centre.x, dy = v - m.centre.y;
+      return dx * dx + dy * dy <= m.radius * m.radius;
+    }
+    case Mask::Kind::Radial: {
+      if (m.sweep >= 360 || m.sweep <= -360) return true;
+      if (m.sweep == 0) return false;
+      float dx = u - m.centre.x, dy = v - m.centre.y;
+      // Degrees clockwise from twelve o'clock, 0..360.
+      float a = radiansToDegrees(std::atan2(dx, dy));
+      if (a < 0) a += 360;
+      if (m.sweep > 0) return a <= m.sweep;
+      float ccw = a == 0 ? 0 : 360 - a;
+      return ccw <= -m.sweep;
+    }
+  }
+  return true;
+}
+
+// Narrows [lo, hi] to the x where mn <= a x + b < mx.
+void narrow(double a, double b, double mn, double mx, double& lo, double& hi) {
+  if (std::fabs(a) < 1e-12) {
+    if (!(b >= mn && b < mx)) {
+      lo = 1;
+      hi = 0;
+    }
+    return;
+  }
+  double t1 = (mn - b) / a, t2 = (mx - b) / a;
+  lo = std::max(lo, std::min(t1, t2));
+  hi = std::min(hi, std::max(t1, t2));
+}
+
+// x / 255, rounded, for x in 0..65535.
+inline int div255(int x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline int clampIndex(float f, int n) {
+  int i = static_cast<int>(f);
+  return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+
+// d = (s a + d (255 - a)) / 255 per byte. With the alpha byte's s at 255 this is the straight
+// alpha blend a + d (255 - a) / 255 for alpha, and a = 0 or 255 leave d or put s exactly, so the
+// span needs no test per pixel. The sums stay below 2^16, which lets the loop run on 16-bit lanes.
+// Built for AVX2 too where the processor has it (chosen once, when the program loads).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict a, size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint16_t aj = a[j];
+    const uint16_t x = static_cast<uint16_t>(s[j] * aj + d[j] * static_cast<uint16_t>(255 - aj) + 128);
+    d[j] = static_cast<uint8_t>((x + (x >> 8)) >> 8);
+  }
+}
+
+inline void blendPremultiplied(uint8_t* d, float r, float g, float b, float a) {
+  float ia = 1 - a / 255.0f;
+  auto mix = [&](float s, uint8_t dst) {
+    float v = s + dst * ia;
+    return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+  };
+  d[0] = mix(r, d[0]);
+  d[1] = mix(g, d[1]);
+  d[2] = mix(b, d[2]);
+  d[3] = mix(a, d[3]);
+}
+
+inline void put(uint8_t* c, uint8_t* a, int r, int g, int b, int alpha) {
+  c[0] = static_cast<uint8_t>(r);
+  c[1] = static_cast<uint8_t>(g);
+  c[2] = static_cast<uint8_t>(b);
+  c[3] = 255;
+  a[0] = a[1] = a[2] = a[3] = static_cast<uint8_t>(alpha);
+}
+
+// An untinted texel: its colour with the alpha byte at 255, and its alpha in all four bytes.
+inline void putTexel(uint8_t* c, uint8_t* a, const uint8_t* t) {
+  uint32_t word;
+  std::memcpy(&word, t, 4);
+  const uint32_t alpha = t[3];
+  const uint8_t opaque[4] = {0, 0, 0, 255};
+  uint32_t top;
+  std::memcpy(&top, opaque, 4);
+  word |= top;
+  const uint32_t spread = alpha * 0x01010101u;
+  std::memcpy(c, &word, 4);
+  std::memcpy(a, &spread, 4);
+}
+
+// One thread's rows of colours and alphas.
+struct Scratch {
+  std::vector<uint8_t> colors, alphas;
+  std::vector<int32_t> offsets;
+  void fit(size_t pixels) {
+    if (offsets.size() < pixels) {
+      colors.resize(pixels * 4);
+      alphas.resize(pixels * 4);
+      offsets.resize(pixels);
+    }
+  }
+};
+
+// What a row's gathering found: pixels with some alpha, and whether every alpha is 255 (the
+// row is then copied, not blended).
+struct Gathered {
+  size_t count = 0;
+  bool opaque = false;
+};
+
+// Picture texels at base + offsets: tinted colours with the alpha byte at 255, alphas in all
+// four bytes.
+Gathered gatherTexels(uint8_t* c, uint8_t* a, const uint8_t* base, const int32_t* offsets, int n, Color4B tint) {
+  Gathered g;
+  unsigned opaque = 255;
+  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* t = base + offsets[i];
+      g.count += t[3] != 0;
+      opaque &= t[3];
+      putTexel(c + i * 4, a + i * 4, t);
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* t = base + offsets[i];
+      g.count += t[3] != 0;
+      const int alpha = div255(t[3] * tint.a);
+      opaque &= static_cast<unsigned>(alpha);
+      put(c + i * 4, a + i * 4, div255(t[0] * tint.r), div255(t[1] * tint.g), div255(t[2] * tint.b), alpha);
+    }
+  }
+  g.opaque = opaque == 255;
+  return g;
+}
+
+// Glyph coverage at base + offsets, in the colour.
+Gathered gatherCoverage(uint8_t* c, uint8_t* a, const uint8_t* base, const int32_t* offsets, int n, Color4B color) {
+  Gathered g;
+  unsigned opaque = 255;
+  for (int i = 0; i < n; ++i) {
+    const int k = base[offsets[i]];
+    g.count += k != 0;
+    const int alpha = div255(k * color.a);
+    opaque &= static_cast<unsigned>(alpha);
+    put(c + i * 4, a + i * 4, color.r, color.g, color.b, alpha);
+  }
+  g.opaque = opaque == 255;
+  return g;
+}
+
+// The texel offsets of a turned row: texel (fx + i dx, fy + i dy) of pixel i, clamped to the
+// picture.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void turnedOffsets(int32_t* __restrict out, int n, float fx, float fy, float dx, float dy, int tw, int th, int step) {
+  for (int i = 0; i < n; ++i) {
+    const float fi = static_cast<float>(i);
+    int tx = static_cast<int>(fx + dx * fi), ty = static_cast<int>(fy + dy * fi);
+    tx = std::min(std::max(tx, 0), tw - 1);
+    ty = std::min(std::max(ty, 0), th - 1);
+    out[i] = (ty * tw + tx) * step;
+  }
+}
+
+void copyTexels(uint8_t* __restrict d, const uint8_t* __restrict base, const int32_t* __restrict offsets, int n) {
+  for (int i = 0; i < n; ++i) std::memcpy(d + i * 4, base + offsets[i], 4);
+}
+
+void blendRow(uint8_t* d, const uint8_t* c, const uint8_t* a, int n, const Gathered& g) {
+  if (g.opaque) std::memcpy(d, c, static_cast<size_t>(n) * 4);
+  else blendBytes(d, c, a, static_cast<size_t>(n) * 4);
+}
+
+}  // namespace
+
+bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
+                 const ClipState& clip, const Mask& mask, Fill& f, std::vector<int32_t>& columns) {
+  if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return false;
+  float det = nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c;
+  if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return false;
+  if (paint.color.a == 0 && !paint.matrix) return false;
+  f.p2n = nodeToPixel.inverse();
+  f.p2t = paint.nodeToTexel.concat(f.p2n);
+  const Rect pb = nodeToPixel.applyToRect(box);
+  if (!std::isfinite(pb.getMinX()) || !std::isfinite(pb.getMaxX()) || !std::isfinite(pb.getMinY()) ||
+      !std::isfinite(pb.getMaxY()))
+    return false;
+  f.x0 = std::max({clip.x0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinX())))});
+  f.x1 = std::min({clip.x1, frame.width, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxX())))});
+  f.y0 = std::max({clip.y0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
+  f.y1 = std::min({clip.y1, frame.height, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
+  if (f.x0 >= f.x1 || f.y0 >= f.y1) return false;
+  f.minU = box.getMinX();
+  f.maxU = box.getMaxX();
+  f.minV = box.getMinY();
+  f.maxV = box.getMaxY();
+  f.paint = paint;
+  if (f.paint.image && f.paint.image->empty()) f.paint.image = nullptr;
+  if (!(f.paint.coverage && f.paint.coverageWidth > 0 && f.paint.coverageHeight > 0)) f.paint.coverage = nullptr;
+  f.clip = &clip;
+  f.mask = mask;
+  f.perPixel = paint.matrix || mask.kind != Mask::Kind::None || !clip.clips.empty();
+  f.columns = -1;
+  f.exact = f.p2n.b == 0 && f.p2n.c == 0;
+  if (f.exact) {
+    // u depends on the column only and v on the row only: trim the bounds to the run of
+    // centres inside the box, once for every row (the terms of zero are kept so that u and v
+    // come out exactly as a row's own computation gives them).
+    const float cyAny = f.y0 + 0.5f, cxAny = f.x0 + 0.5f;
+    auto insideU = [&](int x) {
+      const float u = f.p2n.a * (x + 0.5f) + f.p2n.c * cyAny + f.p2n.tx;
+      return u >= f.minU && u < f.maxU;
+    };
+    auto insideV = [&](int y) {
+      const float v = f.p2n.b * cxAny + f.p2n.d * (y + 0.5f) + f.p2n.ty;
+      return v >= f.minV && v < f.maxV;
+    };
+    while (f.x0 < f.x1 && !insideU(f.x0)) ++f.x0;
+    while (f.x1 > f.x0 && !insideU(f.x1 - 1)) --f.x1;
+    while (f.y0 < f.y1 && !insideV(f.y0)) ++f.y0;
+    while (f.y1 > f.y0 && !insideV(f.y1 - 1)) --f.y1;
+    if (f.x0 >= f.x1 || f.y0 >= f.y1) return false;
+  }
+  // Unturned: the texel column of a pixel column is the same in every row.
+  const bool textured = f.paint.image || f.paint.coverage;
+  if (textured && f.p2t.b == 0 && f.p2t.c == 0 && f.exact) {
+    const int tw = f.paint.image ? f.paint.image->width : f.paint.coverageWidth;
+    const int step = f.paint.image ? 4 : 1;
+    f.columns = static_cast<long>(columns.size());
+    for (int x = f.x0; x < f.x1; ++x) {
+      const float cx = x + 0.5f;
+      columns.push_back(clampIndex(f.p2t.a * cx + f.p2t.tx, tw) * step);
+    }
+  }
+  return true;
+}
+
+size_t drawFill(Image& frame, const Fill& f, const int32_t* columnTable, int rowBegin, int rowEnd) {
+  const int y0 = std::max(f.y0, rowBegin), y1 = std::min(f.y1, rowEnd);
+  if (y0 >= y1) return 0;
+  thread_local Scratch scratch;
+  scratch.fit(static_cast<size_t>(f.x1 - f.x0));
+  uint8_t* const colors = scratch.colors.data();
+  uint8_t* const alphas = scratch.alphas.data();
+
+  const AffineTransform& p2n = f.p2n;
+  const AffineTransform& p2t = f.p2t;
+  const Paint& paint = f.paint;
+  const Image* img = paint.image;
+  const uint8_t* cov = paint.coverage;
+  const int cr = paint.color.r, cg = paint.color.g, cb = paint.color.b, ca = paint.color.a;
+  const int tw = img ? img->width : paint.coverageWidth, th = img ? img->height : paint.coverageHeight;
+  const uint8_t* texels = img ? img->pixels.data() : nullptr;
+  const int32_t* columns = f.columns >= 0 ? columnTable + f.columns : nullptr;
+
+  // A flat colour is the same source in every row.
+  const bool flat = !img && !cov;
+  if (flat && !f.perPixel)
+    for (int i = 0; i < f.x1 - f.x0; ++i) put(colors + i * 4, alphas + i * 4, cr, cg, cb, ca);
+
+  size_t written = 0;
+  int gatheredRow = -1, gatheredFrom = 0, gatheredTo = 0, gatheredAt = -2;
+  Gathered gathered;
+  const bool tintless = cr == 255 && cg == 255 && cb == 255 && ca == 255;
+  for (int y = y0; y < y1; ++y) {
+    const float cy = y + 0.5f;
+    int xs = f.x0, xe = f.x1;
+    if (!f.exact) {
+      double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+      narrow(p2n.a, double(p2n.c) * cy + p2n.tx, f.minU, f.maxU, lo, hi);
+      narrow(p2n.b, double(p2n.d) * cy + p2n.ty, f.minV, f.maxV, lo, hi);
+      if (!(lo <= hi)) continue;
+      // The estimate, a pixel wider on each side, then trimmed to the pixels whose centre maps
+      // into the box (a run, as the map is monotonic along the row).
+      xs = std::max(xs, static_cast<int>(std::max(-1e9, std::floor(lo - 0.5))) - 1);
+      xe = std::min(xe, static_cast<int>(std::min(1e9, std::ceil(hi - 0.5) + 1)) + 1);
+      auto inside = [&](int x) {
+        const float cx = x + 0.5f;
+        const float u = p2n.a * cx + p2n.c * cy + p2n.tx;
+        const float v = p2n.b * cx + p2n.d * cy + p2n.ty;
+        return u >= f.minU && u < f.maxU && v >= f.minV && v < f.maxV;
+      };
+      while (xs < xe && !inside(xs)) ++xs;
+      while (xe > xs && !inside(xe - 1)) --xe;
+      if (xs >= xe) continue;
+    }
+    const int n = xe - xs;
+    uint8_t* d = &frame.pixels[(static_cast<size_t>(y) * frame.width + xs) * 4];
+
+    if (paint.matrix && img) {
+      // The shader program's colour matrix: premultiplied, in floats, a pixel at a time.
+      const auto& m = paint.matrix->m;
+      for (int x = xs; x < xe; ++x, d += 4) {
+        const float cx = x + 0.5f;
+        const float u = p2n.a * cx + p2n.c * cy + p2n.tx, v = p2n.b * cx + p2n.d * cy + p2n.ty;
+        if (!maskPass(f.mask, u, v) || !clipsPass(*f.clip, cx, cy)) continue;
+        const int tx = clampIndex(p2t.a * cx + p2t.c * cy + p2t.tx, tw);
+        const int ty = clampIndex(p2t.b * cx + p2t.d * cy + p2t.ty, th);
+        const uint8_t* t = texels + (static_cast<size_t>(ty) * tw + tx) * 4;
+        if (t[3] == 0) continue;
+        float a = t[3] / 255.0f;
+        float r = t[0] * a, g = t[1] * a, b = t[2] * a;
+        float outA = t[3] * paint.matrix->alphaScale;
+        blendPremultiplied(d, m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b,
+                           m[6] * r + m[7] * g + m[8] * b, std::min(255.0f, std::max(0.0f, outA)));
+        ++written;
+      }
+      continue;
+    }
+
+    uint8_t* c = colors;
+    uint8_t* a = alphas;
+    Gathered g;
+    if (flat && !f.perPixel) {
+      c = colors + (xs - f.x0) * 4;
+      a = alphas + (xs - f.x0) * 4;
+      g.count = static_cast<size_t>(n);
+      g.opaque = ca == 255;
+    } else if (!f.perPixel) {
+      const float cx0 = xs + 0.5f;
+      const int ty = clampIndex(p2t.b * cx0 + p2t.d * cy + p2t.ty, th);
+      const int32_t* offsets;
+      const uint8_t* base;
+      if (img && paint.opaqueImage && tintless) {
+        // An opaque picture, untinted: its texels are the pixels. The row above, drawn just now
+        // from the same texel row, is the same again.
+        if (columns && ty == gatheredRow && xs == gatheredFrom && xe == gatheredTo && y == gatheredAt + 1) {
+          std::memcpy(d, d - static_cast<size_t>(frame.width) * 4, static_cast<size_t>(n) * 4);
+        } else if (columns) {
+          copyTexels(d, texels + static_cast<size_t>(ty) * tw * 4, columns + (xs - f.x0), n);
+        } else {
+          int32_t* turned = scratch.offsets.data();
+          turnedOffsets(turned, n, p2t.a * cx0 + p2t.c * cy + p2t.tx, p2t.b * cx0 + p2t.d * cy + p2t.ty, p2t.a,
+                        p2t.b, tw, th, 4);
+          copyTexels(d, texels, turned, n);
+        }
+        gatheredRow = columns ? ty : -1;
+        gatheredFrom = xs;
+        gatheredTo = xe;
+        gatheredAt = y;
+        written += static_cast<size_t>(n);
+        continue;
+      }
+      if (columns) {
+        // Unturned: one texel row for the span, the columns from the table; rows that show the
+        // same texel row over the same span reuse what was gathered.
+        if (ty == gatheredRow && xs == gatheredFrom && xe == gatheredTo) {
+          blendRow(d, c, a, n, gathered);
+          written += gathered.count;
+          continue;
+        }
+        offsets = columns + (xs - f.x0);
+        base = img ? texels + static_cast<size_t>(ty) * tw * 4 : cov + static_cast<size_t>(ty) * tw;
+        gatheredRow = ty;
+        gatheredFrom = xs;
+        gatheredTo = xe;
+      } else {
+        int32_t* turned = scratch.offsets.data();
+        turnedOffsets(turned, n, p2t.a * cx0 + p2t.c * cy + p2t.tx, p2t.b * cx0 + p2t.d * cy + p2t.ty, p2t.a,
+                      p2t.b, tw, th, img ? 4 : 1);
+        offsets = turned;
+        base = img ? texels : cov;
+      }
+      g = img ? gatherTexels(c, a, base, offsets, n, paint.color) : gatherCoverage(c, a, base, offsets, n, paint.color);
+      gathered = g;
+    } else {
+      // Masked or clipped per pixel: each pixel's own texel and tests; a pixel that fails gets
+      // no alpha.
+      for (int i = 0; i < n; ++i) {
+        const float cx = xs + i + 0.5f;
+        uint8_t* ci = c + i * 4;
+        uint8_t* ai = a + i * 4;
+        const float u = p2n.a * cx + p2n.c * cy + p2n.tx, v = p2n.b * cx + p2n.d * cy + p2n.ty;
+        if (!maskPass(f.mask, u, v) || !clipsPass(*f.clip, cx, cy)) {
+          put(ci, ai, 0, 0, 0, 0);
+          continue;
+        }
+        if (flat) {
+          put(ci, ai, cr, cg, cb, ca);
+          ++g.count;
+          continue;
+        }
+        const int tx = clampIndex(p2t.a * cx + p2t.c * cy + p2t.tx, tw);
+        const int ty = clampIndex(p2t.b * cx + p2t.d * cy + p2t.ty, th);
+        const int32_t offset = img ? (ty * tw + tx) * 4 : ty * tw + tx;
+        const Gathered one = img ? gatherTexels(ci, ai, texels, &offset, 1, paint.color)
+                                 : gatherCoverage(ci, ai, cov, &offset, 1, paint.color);
+        g.count += one.count;
+      }
+      g.opaque = false;
+    }
+    blendRow(d, c, a, n, g);
+    written += g.count;
+  }
+  return written;
+}
+
+}  // namespace raster
+}  // namespace stage
