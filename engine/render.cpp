@@ -7,6 +7,9 @@
 #include <cctype>
 #include <cstring>
 #include <tuple>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +36,13 @@ using raster::ClipState;
 using raster::Mask;
 using raster::Paint;
 
-enum class Kind { ColorLayer, Sprite, Label, Button, Progress, Particles, Skeleton };
+enum class Kind { None, ColorLayer, Sprite, Label, Button, Progress, Particles, Skeleton };
+
+// What the renderer does with a node follows from its class alone, found once per class.
+struct NodeClass {
+  bool transition = false, clipper = false, scrollView = false;
+  Kind kind = Kind::None;
+};
 
 struct Item {
   float globalZ = 0;
@@ -118,11 +127,17 @@ ProgramForm readProgram(const std::string& src) {
 
 }  // namespace
 
-// One fill of the frame, made ready in draw order and carried out band by band.
+// One fill of the frame, recorded in draw order with the rows it may touch, and made ready and
+// carried out band by band.
 struct Op {
-  raster::Fill fill;
+  AffineTransform toPixel;
+  Rect box;
+  Paint paint;
   raster::ColorMatrix matrix;
   bool hasMatrix = false;
+  const ClipState* clip = nullptr;
+  Mask mask;
+  int y0 = 0, y1 = 0;
 };
 
 // Rows per band: the unit of work of the drawing threads, small enough to balance them.
@@ -133,27 +148,33 @@ struct Renderer::Impl {
   raster::PictureCache pictures;
   raster::BandPool pool;
   std::map<const ShaderProgram*, ProgramForm> programs;
+  std::unordered_map<std::type_index, NodeClass> classes;
+  const NodeClass& classOf(Node* node);
   // The caption of each placeholder name and size, measured once.
   std::map<std::tuple<std::string, float, float>, std::string> captions;
 
   std::vector<Item> items;
   std::vector<ClipState> clips;
   std::vector<Op> ops;
-  std::vector<int32_t> columns;             // the fills' texel columns
   std::vector<std::vector<uint32_t>> bins;  // per band, the ops that touch it, in draw order
   std::vector<size_t> written;              // per band
   int threads = 0;
 
   void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState& clip,
             const Mask& mask = Mask()) {
-    if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
-    if (!frame_) return;
+    if (!frame_ || (paint.color.a == 0 && !paint.matrix)) return;
     Op op;
-    if (!raster::prepareFill(*frame_, toPixel, box, paint, clip, mask, op.fill, columns)) return;
+    raster::fillRows(*frame_, toPixel, box, clip, op.y0, op.y1);
+    if (op.y0 >= op.y1) return;
+    op.toPixel = toPixel;
+    op.box = box;
+    op.paint = paint;
     if (paint.matrix) {
       op.matrix = *paint.matrix;
       op.hasMatrix = true;
     }
+    op.clip = &clip;
+    op.mask = mask;
     ops.push_back(op);
   }
   const Image* frame_ = nullptr;
@@ -167,7 +188,7 @@ struct Renderer::Impl {
   void drawBands(Image& frame, Color4B clear);
 
   void collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth);
-  void addSelf(Node* node, const AffineTransform& toPixel, int clip);
+  void addSelf(Node* node, Kind kind, const AffineTransform& toPixel, int clip);
   void draw(const Item& item, Image& frame);
 
   void drawPicture(Image& frame, Sprite* sprite, const AffineTransform& toPixel, const Size& box,
@@ -250,7 +271,6 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
   im.glyphs.trim();
   im.pictures.trim();
   im.ops.clear();
-  im.columns.clear();
   im.frame_ = &frame;
   for (const Item& item : im.items) im.draw(item, frame);
   im.frame_ = nullptr;
@@ -262,24 +282,28 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
 // Bands of rows are independent: each is cleared, then runs the fills that touch it in draw
 // order over its own rows, so the frame is the same whichever thread draws which band.
 void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
-  for (Op& op : ops) op.fill.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
+  for (Op& op : ops) op.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
   const int bands = (frame.height + kBandRows - 1) / kBandRows;
   if (static_cast<int>(bins.size()) < bands) bins.resize(static_cast<size_t>(bands));
   for (int b = 0; b < bands; ++b) bins[static_cast<size_t>(b)].clear();
   for (size_t i = 0; i < ops.size(); ++i) {
-    const raster::Fill& f = ops[i].fill;
+    const Op& f = ops[i];
     for (int b = f.y0 / kBandRows; b <= (f.y1 - 1) / kBandRows; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
   }
   written.assign(static_cast<size_t>(bands), 0);
   const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
-  const int32_t* table = columns.data();
   auto band = [&](int b) {
     const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
     uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
     const size_t n = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
     for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, px, 4);
     size_t w = 0;
-    for (uint32_t i : bins[static_cast<size_t>(b)]) w += raster::drawFill(frame, ops[i].fill, table, rowBegin, rowEnd);
+    raster::Fill fill;
+    for (uint32_t i : bins[static_cast<size_t>(b)]) {
+      const Op& op = ops[i];
+      if (raster::prepareFill(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, fill))
+        w += raster::drawFill(frame, fill, rowBegin, rowEnd);
+    }
     written[static_cast<size_t>(b)] = w;
   };
   int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
@@ -295,9 +319,11 @@ void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, i
   if (!node || !node->isVisible() || depth > 512) return;
   const AffineTransform toPixel = parentToPixel.concat(node->getNodeToParentTransform());
 
+  const NodeClass& type = classOf(node);
   // A transition shows its outgoing and incoming scenes (as its hide/show switches say), then
   // whatever it draws itself.
-  if (auto* transition = dynamic_cast<TransitionScene*>(node)) {
+  if (type.transition) {
+    auto* transition = static_cast<TransitionScene*>(node);
     Scene* out = transition->getOutScene();
     Scene* in = transition->getInScene();
     if (out && out->getParent() != transition) collect(out, toPixel, clip, depth + 1);
@@ -305,12 +331,14 @@ void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, i
   }
 
   int childClip = clip;
-  if (auto* clipper = dynamic_cast<ClippingNode*>(node)) {
+  if (type.clipper) {
+    auto* clipper = static_cast<ClippingNode*>(node);
     ClipState state = clips[clip];
     raster::addClip(state, toPixel, clipper->getStencilBox(), clipper->isInverted());
     clips.push_back(std::move(state));
     childClip = static_cast<int>(clips.size() - 1);
-  } else if (auto* view = dynamic_cast<ui::ScrollView*>(node)) {
+  } else if (type.scrollView) {
+    auto* view = static_cast<ui::ScrollView*>(node);
     if (view->isClippingEnabled()) {
       ClipState state = clips[clip];
       Size s = view->getContentSize();
@@ -324,25 +352,36 @@ void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, i
   const std::vector<Node*>& kids = node->getChildren();
   size_t i = 0;
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], toPixel, childClip, depth + 1);
-  if (!clips[clip].empty()) addSelf(node, toPixel, clip);
+  if (type.kind != Kind::None && !clips[clip].empty()) addSelf(node, type.kind, toPixel, clip);
   for (; i < kids.size(); ++i) collect(kids[i], toPixel, childClip, depth + 1);
 }
 
-void Renderer::Impl::addSelf(Node* node, const AffineTransform& toPixel, int clip) {
+void Renderer::Impl::addSelf(Node* node, Kind kind, const AffineTransform& toPixel, int clip) {
   Item item;
   item.globalZ = node->getGlobalZOrder();
+  item.kind = kind;
   item.node = node;
   item.toPixel = toPixel;
   item.clip = clip;
-  if (dynamic_cast<LayerColor*>(node)) item.kind = Kind::ColorLayer;
-  else if (dynamic_cast<Sprite*>(node)) item.kind = Kind::Sprite;
-  else if (dynamic_cast<Label*>(node)) item.kind = Kind::Label;
-  else if (dynamic_cast<ui::Button*>(node)) item.kind = Kind::Button;
-  else if (dynamic_cast<ProgressTimer*>(node)) item.kind = Kind::Progress;
-  else if (dynamic_cast<ParticleSystem*>(node)) item.kind = Kind::Particles;
-  else if (dynamic_cast<SkeletonNode*>(node)) item.kind = Kind::Skeleton;
-  else return;
   items.push_back(item);
+}
+
+const NodeClass& Renderer::Impl::classOf(Node* node) {
+  const std::type_index type(typeid(*node));
+  auto it = classes.find(type);
+  if (it != classes.end()) return it->second;
+  NodeClass c;
+  c.transition = dynamic_cast<TransitionScene*>(node) != nullptr;
+  c.clipper = dynamic_cast<ClippingNode*>(node) != nullptr;
+  c.scrollView = dynamic_cast<ui::ScrollView*>(node) != nullptr;
+  if (dynamic_cast<LayerColor*>(node)) c.kind = Kind::ColorLayer;
+  else if (dynamic_cast<Sprite*>(node)) c.kind = Kind::Sprite;
+  else if (dynamic_cast<Label*>(node)) c.kind = Kind::Label;
+  else if (dynamic_cast<ui::Button*>(node)) c.kind = Kind::Button;
+  else if (dynamic_cast<ProgressTimer*>(node)) c.kind = Kind::Progress;
+  else if (dynamic_cast<ParticleSystem*>(node)) c.kind = Kind::Particles;
+  else if (dynamic_cast<SkeletonNode*>(node)) c.kind = Kind::Skeleton;
+  return classes.emplace(type, c).first->second;
 }
 
 const raster::ColorMatrix* Renderer::Impl::matrixOf(Sprite* sprite, raster::ColorMatrix& out) {
@@ -520,6 +559,8 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
   const ClipState& clip = clips[item.clip];
   Node* node = item.node;
   switch (item.kind) {
+    case Kind::None:
+      break;
     case Kind::ColorLayer: {
       Paint paint;
       paint.color = Color4B(node->getDisplayedColor(), node->getDisplayedOpacity());

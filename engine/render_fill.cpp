@@ -122,19 +122,6 @@ inline void putTexel(uint8_t* c, uint8_t* a, const uint8_t* t) {
   std::memcpy(a, &spread, 4);
 }
 
-// One thread's rows of colours and alphas.
-struct Scratch {
-  std::vector<uint8_t> colors, alphas;
-  std::vector<int32_t> offsets;
-  void fit(size_t pixels) {
-    if (offsets.size() < pixels) {
-      colors.resize(pixels * 4);
-      alphas.resize(pixels * 4);
-      offsets.resize(pixels);
-    }
-  }
-};
-
 // What a row's gathering found: pixels with some alpha, and whether every alpha is 255 (the
 // row is then copied, not blended).
 struct Gathered {
@@ -182,6 +169,74 @@ Gathered gatherCoverage(uint8_t* c, uint8_t* a, const uint8_t* base, const int32
   return g;
 }
 
+// Glyph coverage at base + offsets as alphas alone (the colours are the same for the whole
+// fill and laid out once).
+Gathered coverageAlphas(uint8_t* a, const uint8_t* base, const int32_t* offsets, int n, int alpha) {
+  Gathered g;
+  unsigned opaque = 255;
+  for (int i = 0; i < n; ++i) {
+    const int k = base[offsets[i]];
+    g.count += k != 0;
+    const uint32_t v = static_cast<uint32_t>(alpha == 255 ? k : div255(k * alpha));
+    opaque &= v;
+    const uint32_t spread = v * 0x01010101u;
+    std::memcpy(a + i * 4, &spread, 4);
+  }
+  g.opaque = opaque == 255;
+  return g;
+}
+
+// A tinted texel row, each texel tinted once: colour and alpha words, and which texels have
+// some alpha of their own.
+struct TintedRow {
+  std::vector<uint32_t> colors, alphas;
+  std::vector<uint8_t> shown;
+  void make(const uint8_t* row, int tw, Color4B tint) {
+    if (static_cast<int>(colors.size()) < tw) {
+      colors.resize(static_cast<size_t>(tw));
+      alphas.resize(static_cast<size_t>(tw));
+      shown.resize(static_cast<size_t>(tw));
+    }
+    for (int i = 0; i < tw; ++i) {
+      const uint8_t* t = row + i * 4;
+      uint8_t c[4], a[4];
+      put(c, a, div255(t[0] * tint.r), div255(t[1] * tint.g), div255(t[2] * tint.b), div255(t[3] * tint.a));
+      std::memcpy(&colors[static_cast<size_t>(i)], c, 4);
+      std::memcpy(&alphas[static_cast<size_t>(i)], a, 4);
+      shown[static_cast<size_t>(i)] = t[3] != 0;
+    }
+  }
+  // offsets are byte offsets of texels in the row (4 a texel).
+  Gathered gather(uint8_t* c, uint8_t* a, const int32_t* offsets, int n) const {
+    Gathered g;
+    uint32_t opaque = ~0u;
+    for (int i = 0; i < n; ++i) {
+      const size_t k = static_cast<size_t>(offsets[i]) >> 2;
+      std::memcpy(c + i * 4, &colors[k], 4);
+      std::memcpy(a + i * 4, &alphas[k], 4);
+      g.count += shown[k];
+      opaque &= alphas[k];
+    }
+    g.opaque = opaque == ~0u;
+    return g;
+  }
+};
+
+// One thread's rows of colours and alphas.
+struct Scratch {
+  std::vector<uint8_t> colors, alphas;
+  std::vector<int32_t> offsets, columns;
+  TintedRow tinted;
+  void fit(size_t pixels) {
+    if (offsets.size() < pixels) {
+      colors.resize(pixels * 4);
+      alphas.resize(pixels * 4);
+      offsets.resize(pixels);
+      columns.resize(pixels);
+    }
+  }
+};
+
 // The texel offsets of a turned row: texel (fx + i dx, fy + i dy) of pixel i, clamped to the
 // picture.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -208,8 +263,23 @@ void blendRow(uint8_t* d, const uint8_t* c, const uint8_t* a, int n, const Gathe
 
 }  // namespace
 
+void fillRows(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const ClipState& clip,
+              int& y0, int& y1) {
+  y0 = y1 = 0;
+  if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return;
+  const Rect pb = nodeToPixel.applyToRect(box);
+  if (!std::isfinite(pb.getMinX()) || !std::isfinite(pb.getMaxX()) || !std::isfinite(pb.getMinY()) ||
+      !std::isfinite(pb.getMaxY()))
+    return;
+  const int x0 = std::max({clip.x0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinX())))});
+  const int x1 = std::min({clip.x1, frame.width, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxX())))});
+  if (x0 >= x1) return;
+  y0 = std::max({clip.y0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
+  y1 = std::min({clip.y1, frame.height, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
+}
+
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-                 const ClipState& clip, const Mask& mask, Fill& f, std::vector<int32_t>& columns) {
+                 const ClipState& clip, const Mask& mask, Fill& f) {
   if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return false;
   float det = nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c;
   if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return false;
@@ -235,7 +305,7 @@ bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const R
   f.clip = &clip;
   f.mask = mask;
   f.perPixel = paint.matrix || mask.kind != Mask::Kind::None || !clip.clips.empty();
-  f.columns = -1;
+  f.columns = false;
   f.exact = f.p2n.b == 0 && f.p2n.c == 0;
   if (f.exact) {
     // u depends on the column only and v on the row only: trim the bounds to the run of
@@ -257,20 +327,11 @@ bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const R
     if (f.x0 >= f.x1 || f.y0 >= f.y1) return false;
   }
   // Unturned: the texel column of a pixel column is the same in every row.
-  const bool textured = f.paint.image || f.paint.coverage;
-  if (textured && f.p2t.b == 0 && f.p2t.c == 0 && f.exact) {
-    const int tw = f.paint.image ? f.paint.image->width : f.paint.coverageWidth;
-    const int step = f.paint.image ? 4 : 1;
-    f.columns = static_cast<long>(columns.size());
-    for (int x = f.x0; x < f.x1; ++x) {
-      const float cx = x + 0.5f;
-      columns.push_back(clampIndex(f.p2t.a * cx + f.p2t.tx, tw) * step);
-    }
-  }
+  f.columns = (f.paint.image || f.paint.coverage) && f.p2t.b == 0 && f.p2t.c == 0 && f.exact;
   return true;
 }
 
-size_t drawFill(Image& frame, const Fill& f, const int32_t* columnTable, int rowBegin, int rowEnd) {
+size_t drawFill(Image& frame, const Fill& f, int rowBegin, int rowEnd) {
   const int y0 = std::max(f.y0, rowBegin), y1 = std::min(f.y1, rowEnd);
   if (y0 >= y1) return 0;
   thread_local Scratch scratch;
@@ -286,11 +347,18 @@ size_t drawFill(Image& frame, const Fill& f, const int32_t* columnTable, int row
   const int cr = paint.color.r, cg = paint.color.g, cb = paint.color.b, ca = paint.color.a;
   const int tw = img ? img->width : paint.coverageWidth, th = img ? img->height : paint.coverageHeight;
   const uint8_t* texels = img ? img->pixels.data() : nullptr;
-  const int32_t* columns = f.columns >= 0 ? columnTable + f.columns : nullptr;
+  const int32_t* columns = nullptr;
+  if (f.columns) {
+    const int step = img ? 4 : 1;
+    int32_t* table = scratch.columns.data();
+    for (int x = f.x0; x < f.x1; ++x)
+      table[x - f.x0] = clampIndex(f.p2t.a * (x + 0.5f) + f.p2t.tx, tw) * step;
+    columns = table;
+  }
 
-  // A flat colour is the same source in every row.
+  // A flat colour is the same source in every row; glyphs have the same colour everywhere.
   const bool flat = !img && !cov;
-  if (flat && !f.perPixel)
+  if ((flat || cov) && !f.perPixel)
     for (int i = 0; i < f.x1 - f.x0; ++i) put(colors + i * 4, alphas + i * 4, cr, cg, cb, ca);
 
   size_t written = 0;
@@ -396,7 +464,16 @@ size_t drawFill(Image& frame, const Fill& f, const int32_t* columnTable, int row
         offsets = turned;
         base = img ? texels : cov;
       }
-      g = img ? gatherTexels(c, a, base, offsets, n, paint.color) : gatherCoverage(c, a, base, offsets, n, paint.color);
+      if (cov) {
+        c = colors + (xs - f.x0) * 4;
+        g = coverageAlphas(a, base, offsets, n, ca);
+      } else if (columns && !tintless && tw <= n) {
+        // Fewer texels than pixels: each texel tinted once.
+        scratch.tinted.make(base, tw, paint.color);
+        g = scratch.tinted.gather(c, a, offsets, n);
+      } else {
+        g = gatherTexels(c, a, base, offsets, n, paint.color);
+      }
       gathered = g;
     } else {
       // Masked or clipped per pixel: each pixel's own texel and tests; a pixel that fails gets

@@ -75,20 +75,22 @@ struct Fill {
   const ClipState* clip = nullptr;
   Mask mask;
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, x1/y1 exclusive
-  // Unturned pictures and glyphs: the texel column of each pixel column x0..x1-1 is the same in
-  // every row, kept from this offset in the columns table (-1 when the fill has none).
-  long columns = -1;
+  // Unturned pictures and glyphs: the texel column of each pixel column is the same in every row.
+  bool columns = false;
   bool perPixel = false;  // a mask, clips that need a per-pixel test, or a colour matrix
   // Unturned boxes: x0..x1 and y0..y1 are exactly the pixels whose centre maps into the box, so
   // rows need no span of their own.
   bool exact = false;
 };
 
-// False when nothing of the box would be drawn. Appends to columns what the fill needs there.
+// The frame rows a fill may touch, y0..y1-1 (none when y0 >= y1), without making it ready.
+void fillRows(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const ClipState& clip,
+              int& y0, int& y1);
+// False when nothing of the box would be drawn.
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-                 const ClipState& clip, const Mask& mask, Fill& out, std::vector<int32_t>& columns);
+                 const ClipState& clip, const Mask& mask, Fill& out);
 // Draws the fill's rows rowBegin..rowEnd-1. Returns pixels written.
-size_t drawFill(Image& frame, const Fill& fill, const int32_t* columns, int rowBegin, int rowEnd);
+size_t drawFill(Image& frame, const Fill& fill, int rowBegin, int rowEnd);
 
 // Axis lengths of a transform's linear part: how many pixels one node unit covers.
 float transformScale(const AffineTransform& t);
