@@ -6,6 +6,7 @@
 #include <map>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 #include <typeindex>
 #include <typeinfo>
@@ -151,7 +152,22 @@ struct Renderer::Impl {
   std::unordered_map<std::type_index, NodeClass> classes;
   const NodeClass& classOf(Node* node);
   // The caption of each placeholder name and size, measured once.
-  std::map<std::tuple<std::string, float, float>, std::string> captions;
+  struct CaptionKey {
+    std::string name;
+    float w, h;
+  };
+  struct CaptionView {
+    std::string_view name;
+    float w, h;
+  };
+  struct CaptionLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(a.w, a.h, a.name) < std::tie(b.w, b.h, b.name);
+    }
+  };
+  std::map<CaptionKey, std::string, CaptionLess> captions;
 
   std::vector<Item> items;
   std::vector<ClipState> clips;
@@ -179,11 +195,10 @@ struct Renderer::Impl {
   }
   const Image* frame_ = nullptr;
   const std::string& captionOf(const std::string& name, float w, float h) {
-    auto key = std::make_tuple(name, w, h);
-    auto it = captions.find(key);
+    auto it = captions.find(CaptionView{name, w, h});
     if (it != captions.end()) return it->second;
     if (captions.size() > 4000) captions.clear();
-    return captions[key] = raster::placeholderCaption(name, w, h, glyphs);
+    return captions[CaptionKey{name, w, h}] = raster::placeholderCaption(name, w, h, glyphs);
   }
   void drawBands(Image& frame, Color4B clear);
 

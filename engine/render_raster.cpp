@@ -200,9 +200,17 @@ struct GlyphCache::Impl {
     for (auto& f : faces) FT_Done_Face(f.second);
     if (lib) FT_Done_FreeType(lib);
   }
+  // Labels ask glyph after glyph in one font: the last one found is checked first.
+  const std::string* lastFile = nullptr;
+  FT_Face lastFace = nullptr;
   FT_Face face(const std::string& file) {
+    if (lastFile && *lastFile == file) return lastFace;
     auto it = faces.find(file);
-    if (it != faces.end()) return it->second;
+    if (it != faces.end()) {
+      lastFile = &it->first;
+      lastFace = it->second;
+      return it->second;
+    }
     if (!lib || failed.count(file)) return nullptr;
     FT_Face f = nullptr;
     if (FT_New_Face(lib, file.c_str(), 0, &f) != 0) {
@@ -360,9 +368,9 @@ const Image* PictureCache::file(const std::string& fullPath) {
 const Image* PictureCache::placeholder(const std::string& name, int w, int h, const std::string& look) {
   w = std::max(1, std::min(w, 2048));
   h = std::max(1, std::min(h, 2048));
-  auto key = std::make_tuple(name + "\n" + look, w, h);
-  auto it = placeholders_.find(key);
+  auto it = placeholders_.find(PlaceholderView{name, look, w, h});
   if (it != placeholders_.end()) return it->second.get();
+  PlaceholderKey key{name, look, w, h};
 
   Color4B base = placeholderColor(name);
   Color4B fill = base;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -154,7 +155,23 @@ class PictureCache {
   void noteOpacity(const Image* image);
   std::unordered_set<const Image*> opaque_;
   std::unordered_map<std::string, std::unique_ptr<Image>> files_;
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<Image>> placeholders_;
+  // Looked up every frame by a view of the names, without building a key.
+  struct PlaceholderKey {
+    std::string name, look;
+    int w, h;
+  };
+  struct PlaceholderView {
+    std::string_view name, look;
+    int w, h;
+  };
+  struct PlaceholderLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(a.w, a.h, a.name, a.look) < std::tie(b.w, b.h, b.name, b.look);
+    }
+  };
+  std::map<PlaceholderKey, std::unique_ptr<Image>, PlaceholderLess> placeholders_;
 };
 
 }  // namespace raster
