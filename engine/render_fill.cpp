@@ -14,6 +14,15 @@ namespace raster {
 
 namespace {
 
+// The loops below are built for AVX2 too where the processor has it, chosen once when the program
+// loads. Not under the sanitizers: the choice runs before their runtime is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define MM_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define MM_WIDE_VECTORS
+#endif
+
 bool clipsPass(const ClipState& clip, float cx, float cy) {
   for (const Clip& c : clip.clips) {
     Vec2 p = c.pixelToLocal.apply(Vec2(cx, cy));
@@ -76,10 +85,7 @@ inline int clampIndex(float f, int n) {
 // d = (s a + d (255 - a)) / 255 per byte. With the alpha byte's s at 255 this is the straight
 // alpha blend a + d (255 - a) / 255 for alpha, and a = 0 or 255 leave d or put s exactly, so the
 // span needs no test per pixel. The sums stay below 2^16, which lets the loop run on 16-bit lanes.
-// Built for AVX2 too where the processor has it (chosen once, when the program loads).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+MM_WIDE_VECTORS
 void blendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict a, size_t n) {
   for (size_t j = 0; j < n; ++j) {
     const uint16_t aj = a[j];
@@ -239,9 +245,7 @@ struct Scratch {
 
 // The texel offsets of a turned row: texel (fx + i dx, fy + i dy) of pixel i, clamped to the
 // picture.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+MM_WIDE_VECTORS
 void turnedOffsets(int32_t* __restrict out, int n, float fx, float fy, float dx, float dy, int tw, int th, int step) {
   for (int i = 0; i < n; ++i) {
     const float fi = static_cast<float>(i);
