@@ -6,6 +6,7 @@
 #include <map>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <tuple>
 #include <typeindex>
@@ -128,8 +129,7 @@ ProgramForm readProgram(const std::string& src) {
 
 }  // namespace
 
-// One fill of the frame, recorded in draw order with the rows it may touch, and made ready and
-// carried out band by band.
+// One fill of the frame, recorded in draw order, made ready once and carried out band by band.
 struct Op {
   AffineTransform toPixel;
   Rect box;
@@ -138,11 +138,12 @@ struct Op {
   bool hasMatrix = false;
   const ClipState* clip = nullptr;
   Mask mask;
-  int y0 = 0, y1 = 0;
 };
 
 // Rows per band: the unit of work of the drawing threads, small enough to balance them.
 constexpr int kBandRows = 16;
+// Fills a thread makes ready at a time.
+constexpr size_t kFillsPerRun = 64;
 
 struct Renderer::Impl {
   raster::GlyphCache glyphs;
@@ -172,16 +173,17 @@ struct Renderer::Impl {
   std::vector<Item> items;
   std::vector<ClipState> clips;
   std::vector<Op> ops;
-  std::vector<std::vector<uint32_t>> bins;  // per band, the ops that touch it, in draw order
+  std::vector<raster::Fill> fills;          // the ops made ready
+  std::vector<char> ready;                  // whether each op draws anything
+  std::vector<std::vector<uint32_t>> bins;  // per band, the fills that touch it, in draw order
   std::vector<size_t> written;              // per band
   int threads = 0;
 
   void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState& clip,
             const Mask& mask = Mask()) {
     if (!frame_ || (paint.color.a == 0 && !paint.matrix)) return;
+    if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
     Op op;
-    raster::fillRows(*frame_, toPixel, box, clip, op.y0, op.y1);
-    if (op.y0 >= op.y1) return;
     op.toPixel = toPixel;
     op.box = box;
     op.paint = paint;
@@ -298,36 +300,47 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
 // order over its own rows, so the frame is the same whichever thread draws which band.
 void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
   for (Op& op : ops) op.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
+  int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+  n = std::max(1, std::min(n, 8));
+  auto run = [&](int count, const std::function<void(int)>& job) {
+    if (n == 1) {
+      for (int i = 0; i < count; ++i) job(i);
+    } else {
+      pool.run(n, count, job);
+    }
+  };
+
+  // Each fill is made ready once, the threads sharing the fills out in runs.
+  fills.resize(ops.size());
+  ready.assign(ops.size(), 0);
+  const int runs = static_cast<int>((ops.size() + kFillsPerRun - 1) / kFillsPerRun);
+  run(runs, [&](int r) {
+    const size_t end = std::min(ops.size(), static_cast<size_t>(r + 1) * kFillsPerRun);
+    for (size_t i = static_cast<size_t>(r) * kFillsPerRun; i < end; ++i) {
+      const Op& op = ops[i];
+      ready[i] = raster::prepareFill(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i]);
+    }
+  });
+
   const int bands = (frame.height + kBandRows - 1) / kBandRows;
   if (static_cast<int>(bins.size()) < bands) bins.resize(static_cast<size_t>(bands));
   for (int b = 0; b < bands; ++b) bins[static_cast<size_t>(b)].clear();
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const Op& f = ops[i];
+  for (size_t i = 0; i < fills.size(); ++i) {
+    if (!ready[i]) continue;
+    const raster::Fill& f = fills[i];
     for (int b = f.y0 / kBandRows; b <= (f.y1 - 1) / kBandRows; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
   }
   written.assign(static_cast<size_t>(bands), 0);
   const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
-  auto band = [&](int b) {
+  run(bands, [&](int b) {
     const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
     uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
-    const size_t n = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
-    for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, px, 4);
+    const size_t count = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
+    for (size_t i = 0; i < count; ++i) std::memcpy(p + i * 4, px, 4);
     size_t w = 0;
-    raster::Fill fill;
-    for (uint32_t i : bins[static_cast<size_t>(b)]) {
-      const Op& op = ops[i];
-      if (raster::prepareFill(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, fill))
-        w += raster::drawFill(frame, fill, rowBegin, rowEnd);
-    }
+    for (uint32_t i : bins[static_cast<size_t>(b)]) w += raster::drawFill(frame, fills[i], rowBegin, rowEnd);
     written[static_cast<size_t>(b)] = w;
-  };
-  int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
-  n = std::max(1, std::min(n, 8));
-  if (n == 1) {
-    for (int b = 0; b < bands; ++b) band(b);
-  } else {
-    pool.run(n, bands, band);
-  }
+  });
 }
 
 void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth) {

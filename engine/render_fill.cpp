@@ -267,21 +267,6 @@ void blendRow(uint8_t* d, const uint8_t* c, const uint8_t* a, int n, const Gathe
 
 }  // namespace
 
-void fillRows(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const ClipState& clip,
-              int& y0, int& y1) {
-  y0 = y1 = 0;
-  if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return;
-  const Rect pb = nodeToPixel.applyToRect(box);
-  if (!std::isfinite(pb.getMinX()) || !std::isfinite(pb.getMaxX()) || !std::isfinite(pb.getMinY()) ||
-      !std::isfinite(pb.getMaxY()))
-    return;
-  const int x0 = std::max({clip.x0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinX())))});
-  const int x1 = std::min({clip.x1, frame.width, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxX())))});
-  if (x0 >= x1) return;
-  y0 = std::max({clip.y0, 0, static_cast<int>(std::max(-1e9f, std::floor(pb.getMinY())))});
-  y1 = std::min({clip.y1, frame.height, static_cast<int>(std::min(1e9f, std::ceil(pb.getMaxY())))});
-}
-
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
                  const ClipState& clip, const Mask& mask, Fill& f) {
   if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return false;

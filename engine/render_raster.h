@@ -84,9 +84,6 @@ struct Fill {
   bool exact = false;
 };
 
-// The frame rows a fill may touch, y0..y1-1 (none when y0 >= y1), without making it ready.
-void fillRows(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const ClipState& clip,
-              int& y0, int& y1);
 // False when nothing of the box would be drawn.
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
                  const ClipState& clip, const Mask& mask, Fill& out);
