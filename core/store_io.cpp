@@ -57,6 +57,14 @@ void flush() {
   if (g_flushObserver) g_flushObserver();
 }
 
+bool takeFlag(const std::string& k) {
+  // A dead process clears nothing and pays nothing.
+  if (!alive()) return false;
+  if (!store()->takeBoolForKey(k)) return false;
+  if (g_flushObserver) g_flushObserver();
+  return true;
+}
+
 Batch::Batch() {
   store()->beginBatch();
   ++g_batchDepth;

@@ -18,6 +18,9 @@ void setFloat(const std::string& key, float v);
 void setDouble(const std::string& key, double v);
 void setString(const std::string& key, const std::string& v);
 void flush();
+// A flag set from another thread (a video or purchase callback), taken once: when the bool is
+// true it is cleared and flushed, atomically with the read. True when it was set.
+bool takeFlag(const std::string& key);
 
 // Writes that belong together reach the disk together: while a batch is open, flush() only
 // notes that a flush is due, and the outermost batch flushes once when it closes. A flush from

@@ -422,6 +422,18 @@ void Settings::flush() {
   impl_->flushSeconds += spent;
 }
 
+bool Settings::takeBoolForKey(const std::string& key) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto it = impl_->cache.find(key);
+    if (it == impl_->cache.end() || it->second.type != Type::Bool || it->second.num == 0) return false;
+    it->second.num = 0;
+    impl_->dirty.insert(key);
+  }
+  flush();
+  return true;
+}
+
 void Settings::beginBatch() { impl_->beginBatch(); }
 
 void Settings::endBatch() { impl_->endBatch(); }

@@ -73,6 +73,10 @@ class Settings {
   void setStringForKey(const std::string& key, const std::string& v);
   bool hasKey(const std::string& key);
   void flush();
+  // Reads a bool and, when it is true, clears it and flushes: the read and the clear are one step
+  // under the store's lock, so a set from another thread is either taken here or left for the
+  // next take, never lost between a read and a clear.
+  bool takeBoolForKey(const std::string& key);
 
   // Writes that belong together: while a batch is open, flushes on its thread wait for its end
   // (the outermost endBatch commits once when one was asked for), and a flush from any other

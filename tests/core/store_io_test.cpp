@@ -66,4 +66,65 @@ TEST_F(StoreBatchThreadTest, AnotherThreadsFlushWaitsForTheWholeBatchAtEveryPoin
   }
 }
 
+// The Java part raises a video's flag on its own thread; the screen's per-frame poll takes it.
+// However the two meet, every raise is taken exactly once and a taken flag is cleared on disk.
+class TakeFlagThreadTest : public state_test::StateTest {
+ protected:
+  static void raise() {
+    stage::Settings* s = stage::Settings::getInstance();
+    s->setBoolForKey("RiseToFameDiamond", true);
+    s->flush();
+  }
+};
+
+TEST_F(TakeFlagThreadTest, AFlagRaisedAtAnyPointOfThePollIsTakenOnce) {
+  // Not raised, raised before the poll, and raised again after it: one take per raise.
+  EXPECT_FALSE(savestore::takeFlag("RiseToFameDiamond"));
+  std::thread(raise).join();
+  EXPECT_TRUE(savestore::takeFlag("RiseToFameDiamond"));
+  EXPECT_FALSE(savestore::takeFlag("RiseToFameDiamond"));
+  store().reopenFromDisk();
+  EXPECT_FALSE(savestore::getBool("RiseToFameDiamond")) << "the clear was not flushed";
+  std::thread(raise).join();
+  EXPECT_TRUE(savestore::takeFlag("RiseToFameDiamond"));
+
+  // Raised after the clear but before the clear's flush reaches the disk (the poll inside a batch):
+  // the new raise stays for the next poll, in memory and on disk.
+  std::thread late;
+  std::thread(raise).join();
+  {
+    savestore::Batch batch;
+    EXPECT_TRUE(savestore::takeFlag("RiseToFameDiamond"));
+    late = std::thread(raise);
+    while (store().waitingFlushes() == 0) std::this_thread::yield();
+  }
+  late.join();
+  store().reopenFromDisk();
+  EXPECT_TRUE(savestore::getBool("RiseToFameDiamond"));
+  EXPECT_TRUE(savestore::takeFlag("RiseToFameDiamond"));
+
+  // Raises racing the poll at every point of it: each waits until its flag was taken.
+  constexpr int kRaises = 2000;
+  std::atomic<int> raised{0};
+  std::thread java([&] {
+    for (int i = 0; i < kRaises; ++i) {
+      while (stage::Settings::getInstance()->getBoolForKey("RiseToFameDiamond")) std::this_thread::yield();
+      ++raised;
+      raise();
+    }
+  });
+  int taken = 0;
+  while (taken < kRaises) {
+    if (savestore::takeFlag("RiseToFameDiamond")) ++taken;
+    ASSERT_LE(taken, raised.load());
+  }
+  java.join();
+  EXPECT_EQ(taken, kRaises);
+  EXPECT_FALSE(savestore::takeFlag("RiseToFameDiamond"));
+  // A key of another type is no flag to take.
+  savestore::setInt("RiseToFameDiamond", 1);
+  EXPECT_FALSE(savestore::takeFlag("RiseToFameDiamond"));
+  EXPECT_EQ(savestore::getInt("RiseToFameDiamond"), 1);
+}
+
 }  // namespace
