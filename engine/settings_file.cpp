@@ -161,6 +161,10 @@ File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {
     *error = "the file is read-only";
     return Open::Unusable;
   }
+  // A new save gets small pages: a flush of a few keys then writes a frame of 1 KB to the log,
+  // which most often lies in one block of the disk (a 4 KB page's frame always spans two). An
+  // existing file keeps the page size it has.
+  if (!exec("PRAGMA page_size=1024", error)) return failed(sqlite3_errcode(db_));
   // WAL: a commit is one append to the log, and a log without its commit record is ignored on
   // the next open, so a kill never leaves half a flush.
   sqlite3_stmt* mode = nullptr;

@@ -221,7 +221,7 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
       s->flush();
       Settings::setPath(path_);  // close: the log is folded into the file
       ASSERT_FALSE(fileExists(path_ + "-wal"));
-      clobber(path_, 4096 + 8, std::string(512, '\x5a'));  // inside page 2
+      clobber(path_, 4096 + 8, std::string(512, '\x5a'));  // inside a page past the first
     }
     const std::string before = readFile(path_);
     auto clock = std::make_shared<stage::ManualClock>(1798381680);  // 2026-12-27 14:28:00 UTC
