@@ -193,31 +193,38 @@ struct Settings::Impl {
   }
 
   // Commits every pending write. Waits while another thread's batch is open: its writes are
-  // pending too, and half of them must never reach the file.
+  // pending too, and half of them must never reach the file. The file is not held while waiting,
+  // so the batch's own thread can still use it.
   void commitPending() {
-    std::lock_guard<std::mutex> ioLock(io);
-    std::vector<std::pair<std::string, Value>> rows;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      auto mayCommit = [this] { return batchDepth == 0 || inOwnBatch(); };
+    auto mayCommit = [this] { return batchDepth == 0 || inOwnBatch(); };
+    std::unique_lock<std::mutex> ioLock(io, std::defer_lock);
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
       if (!mayCommit()) {
         ++waitingFlushes;
         batchClosed.wait(lock, mayCommit);
         --waitingFlushes;
       }
-      if (dirty.empty()) return;
-      if (!file.isOpen()) {
-        dirty.clear();  // memory is the store
-        return;
-      }
-      rows.reserve(dirty.size());
-      for (const std::string& key : dirty) rows.emplace_back(key, cache[key]);
-      dirty.clear();
-      ++commits;
+      lock.unlock();
+      ioLock.lock();
+      lock.lock();
+      if (mayCommit()) break;
+      ioLock.unlock();  // a batch began meanwhile
     }
+    if (dirty.empty()) return;
+    if (!file.isOpen()) {
+      dirty.clear();  // memory is the store
+      return;
+    }
+    std::vector<std::pair<std::string, Value>> rows;
+    rows.reserve(dirty.size());
+    for (const std::string& key : dirty) rows.emplace_back(key, cache[key]);
+    dirty.clear();
+    ++commits;
+    lock.unlock();
     std::string error;
     const bool ok = file.commit(rows, &error);
-    std::lock_guard<std::mutex> lock(mutex);
+    lock.lock();
     if (ok) {
       if (failing)
         logTagged(LogLevel::Info, kTag, "settings file %s is written again", path.c_str());

@@ -41,7 +41,10 @@ TEST_F(StoreBatchThreadTest, AnotherThreadsFlushWaitsForTheWholeBatchAtEveryPoin
     {
       savestore::Batch batch;
       for (int i = 0; i < kWrites; ++i) {
-        if (i == point) startCallback();
+        if (i == point) {
+          startCallback();
+          store().checkpoint();  // the file stays usable to the batch's thread meanwhile
+        }
         savestore::setInt(key("BatchKey%d", i), point + 1);
         savestore::flush();
         store().flush();  // a direct flush on the batch's thread waits for its end too
