@@ -22,7 +22,7 @@ Money money() { return {getTotalCoin(), getTotalDiamond(), getTotalCupan(), getT
 
 // What was bought, told by the rows' levels: a manager or honor row one level up, a chef doubled.
 struct Rows {
-  std::vector<int> managers, honor, chefs;
+  std::vector<int> managers, honor, chefs, multipliers;
   std::vector<double> managerPrices, honorPrices, chefPrices;
 };
 Rows rows() {
@@ -32,6 +32,7 @@ Rows rows() {
     r.managerPrices.push_back(getManagerPrize(k));
   }
   for (int k = 0; k < 10; ++k) {
+    r.multipliers.push_back(getProfiteMuliValue(k));
     r.honor.push_back(getHonorLevel(k));
     r.honorPrices.push_back(getHonorPrize(k));
     r.chefs.push_back(getMasterChefLevel(k));
@@ -45,7 +46,8 @@ Rows rows() {
 struct Paid {
   double coins = 0, badges = 0, honor = 0;
   int purchases = 0;
-  bool consistent = true;
+  bool consistent = true;  // every row moved as one purchase moves it, and each floor's profit
+                           // multiplier grew by exactly what those purchases add
 };
 Paid paidFor(const Rows& a, const Rows& b) {
   Paid p;
@@ -54,13 +56,18 @@ Paid paidFor(const Rows& a, const Rows& b) {
     if (d == 1) p.coins += a.managerPrices[k], ++p.purchases;
     else if (d != 0) p.consistent = false;
   }
+  std::vector<int> added(a.multipliers.size(), 0);
+  for (size_t k = 1; k < a.managers.size(); ++k)
+    if (b.managers[k] == a.managers[k] + 1 && a.managers[k] != 1) added[k - 1] += a.managers[k];
   for (size_t k = 0; k < a.honor.size(); ++k) {
     const int d = b.honor[k] - a.honor[k];
-    if (d == 1) p.honor += a.honorPrices[k], ++p.purchases;
+    if (d == 1) p.honor += a.honorPrices[k], ++p.purchases, added[k] += b.honor[k];
     else if (d != 0) p.consistent = false;
-    if (b.chefs[k] == 2 * a.chefs[k]) p.badges += a.chefPrices[k], ++p.purchases;
+    if (b.chefs[k] == 2 * a.chefs[k]) p.badges += a.chefPrices[k], ++p.purchases, added[k] += b.chefs[k];
     else if (b.chefs[k] != a.chefs[k]) p.consistent = false;
   }
+  for (size_t k = 0; k < added.size(); ++k)
+    if (b.multipliers[k] - a.multipliers[k] != added[k]) p.consistent = false;
   return p;
 }
 
