@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/saved_game.h"
+#include "core/text_format.h"
 #include "core/store_io.h"
 #include "engine/actions.h"
 #include "progression/pm_popup.h"
@@ -32,12 +33,6 @@ std::string withNumber(const char* fmt, long long n) {
   std::snprintf(buf, sizeof buf, MultiLanguage(fmt).c_str(), n);
   return buf;
 }
-std::string picture(const char* fmt, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, n);
-  return buf;
-}
-
 int rowOfTag(int tag) {
   if (tag == -1) return -1;
   for (int i = 0; i < PM_Popup::kFloorRows; ++i)
@@ -75,7 +70,7 @@ void PM_Popup::CreateMasterChefPopup() {
     Widgets row = Build(ChefList, {
         layout::Picture("holder", "PM_MC_UpgradeHolder.png"),
         layout::Picture("line", "PM_MC_Upgrade_Line.png").In("holder").Anchor(0, 0.5f),
-        layout::Picture("floor", picture("PM_HonorItem_%d.png", i)).In("holder").At(W(0.5f), H(0.5f)),
+        layout::Picture("floor", format("PM_HonorItem_%d.png", i)).In("holder").At(W(0.5f), H(0.5f)),
         layout::Label("caption", "CURRENT SPEED").In("holder").At(230, 100).Style(LabelStyle(whiteBold).Box(170, 30)),
         layout::Label("level", "").In("holder").At(220, 63).Style(Text(45, 80, 48).Colour(41, 255, 55).Bold()),
         layout::Label("next", "").In("holder").At(230, 21).Style(Text(30, 170, 20).Bold()),
@@ -116,8 +111,8 @@ void PM_Popup::ResetMasterChefValue() {
     const int level = getMasterChefLevel(i);
     SetTextAndRefit(ChefLevelLabel[i], withNumber("%lldX", level));
     SetTextAndRefit(ChefNextSpeed[i], withNumber("Next Profit Speed %lldX", 2LL * level));
-    TPSprite::setTPTexture(ChefPicture[i], picture("PM_MentorIMG_%d.png", promotion::ChefPicture(level)));
-    TPSprite::setTPTexture(ChefShadow[i], picture("PM_MentorShadow_%d.png", promotion::ChefShadow(level)));
+    TPSprite::setTPTexture(ChefPicture[i], format("PM_MentorIMG_%d.png", promotion::ChefPicture(level)));
+    TPSprite::setTPTexture(ChefShadow[i], format("PM_MentorShadow_%d.png", promotion::ChefShadow(level)));
     Size cs = ChefPicture[i]->getContentSize();
     ChefShadow[i]->setPosition(cs.width / 2, cs.height / 2);
     SetTextAndRefit(ChefPrice[i], valueConverter(getMasterChefPrize(i), false));

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/saved_game.h"
+#include "core/text_format.h"
 #include "engine/actions.h"
 #include "progression/pm_popup.h"
 #include "progression/promotion_rules.h"
@@ -80,8 +81,7 @@ void PM_Popup::CreatePrestigePopup() {
   HonorList->setInnerContainerSize(Size(570, kFloorRows * 119.0f));
 
   for (int i = 0; i < kFloorRows; ++i) {
-    char item[48];
-    std::snprintf(item, sizeof item, "PM_HonorItem_%d.png", i);
+    const std::string item = format("PM_HonorItem_%d.png", i);
     Widgets row = Build(HonorList, {
         layout::Picture("holder", "PM_HonorHolder.png"),
         layout::Picture("item", item).In("holder").At(61, 66).Scale(0.8f),

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/saved_game.h"
+#include "core/text_format.h"
 #include "engine/actions.h"
 #include "progression/pm_popup.h"
 #include "progression/promotion_rules.h"
@@ -27,14 +28,10 @@ const char* const kTakeAllDisabled = "PM_ManagerTakeAll_Disable.png";
 void show(ui::Button* b, const std::string& picture) { b->loadTextures(picture, picture, picture, ui::Widget::TextureResType::PLIST); }
 
 std::string describe(int k, const std::vector<std::string>& floors) {
+  if (k == 0) return format(MultiLanguage("10%s Profit Increase In Selling").c_str(), std::string("%"));
+  if (getManagerLevel(k) == 1) return format(MultiLanguage("Automize %s Floor").c_str(), floors[k - 1]);
   char buf[160];
-  if (k == 0) {
-    std::snprintf(buf, sizeof buf, MultiLanguage("10%s Profit Increase In Selling").c_str(), "%");
-  } else if (getManagerLevel(k) == 1) {
-    std::snprintf(buf, sizeof buf, MultiLanguage("Automize %s Floor").c_str(), floors[k - 1].c_str());
-  } else {
-    std::snprintf(buf, sizeof buf, MultiLanguage("%dX Profit Of %s Floor").c_str(), getManagerLevel(k), floors[k - 1].c_str());
-  }
+  std::snprintf(buf, sizeof buf, MultiLanguage("%dX Profit Of %s Floor").c_str(), getManagerLevel(k), floors[k - 1].c_str());
   return buf;
 }
 
@@ -76,13 +73,9 @@ void PM_Popup::CreateManager() {
   ManagerLayer->addChild(ManagerList);
 
   for (int k = 0; k < kManagerRows; ++k) {
-    const std::string name = k == 0 ? MultiLanguage("Store Manager") : [&] {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, MultiLanguage("%s Manager").c_str(), FloorNames[k - 1].c_str());
-      return std::string(buf);
-    }();
-    char picture[48];
-    std::snprintf(picture, sizeof picture, "ManagerIMG_%d.png", k);
+    const std::string name =
+        k == 0 ? MultiLanguage("Store Manager") : format(MultiLanguage("%s Manager").c_str(), FloorNames[k - 1]);
+    const std::string picture = format("ManagerIMG_%d.png", k);
     Widgets row = Build(ManagerList, {
         layout::Picture("holder", "PM_MC_UpgradeHolder.png"),
         layout::Picture("line", "PM_MC_Upgrade_Line.png").In("holder").Anchor(0, 0.5f),

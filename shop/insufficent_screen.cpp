@@ -1,5 +1,6 @@
 #include "shop/insufficent_screen.h"
 
+#include "core/text_format.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "ui/effects.h"
@@ -18,12 +19,6 @@ using layout::Widgets;
 namespace {
 
 const char* const kWords[] = {"Coin", "Diamond", "Badge"};
-
-std::string withWord(const char* fmt, const char* word) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, fmt, word);
-  return buf;
-}
 
 // The places of the STORE button's icon and caption, up and pressed.
 const Vec2 kIconUp(48, 45), kIconDown(48, 37);
@@ -71,11 +66,11 @@ bool InsufficentScreen::init() {
 
 void InsufficentScreen::WhichInsufficent(int kind) {
   Kind = kind >= 0 && kind <= 2 ? kind : 0;
-  const char* word = kWords[Kind];
-  SetTextAndRefit(TitleLabel, MultiLanguage(withWord("Insufficient %s", word)));
-  TPSprite::setTPTexture(BigIcon, withWord("INSU_BIG_%s.png", word));
-  SetTextAndRefit(MessageLabel, MultiLanguage(withWord("You Do Not Have Enough %s To Complete This Purchase", word)));
-  TPSprite::setTPTexture(SmallIcon, withWord("INSU_Small_%s.png", word));
+  const std::string word = kWords[Kind];
+  SetTextAndRefit(TitleLabel, format(MultiLanguage("Insufficient %s").c_str(), word));
+  TPSprite::setTPTexture(BigIcon, format("INSU_BIG_%s.png", word));
+  SetTextAndRefit(MessageLabel, format(MultiLanguage("You Do Not Have Enough %s To Complete This Purchase").c_str(), word));
+  TPSprite::setTPTexture(SmallIcon, format("INSU_Small_%s.png", word));
 }
 
 void InsufficentScreen::FromWelcomeScreen() { FromWelcome = true; }

@@ -209,6 +209,13 @@ TEST_F(PromotionTest, HonorPurchasesAndOneTapBuy) {
   wait(0.12);
   EXPECT_EQ(p->HonorEarnings[0]->getString(), "Cup Cake Floor \nEarnings X3");
   EXPECT_FLOAT_EQ(p->HonorHolder[0]->getPositionY(), 58);
+  // A reopened popup shows the moved rows where they were left.
+  PM_Popup* again = open();
+  for (int i = 0; i < PM_Popup::kFloorRows; ++i) {
+    EXPECT_FLOAT_EQ(again->HonorHolder[i]->getPositionY(), getHonorPosY(i)) << i;
+    EXPECT_FLOAT_EQ(again->HonorBuyButton[i]->getPositionY(), getHonorPosY(i) + 5) << i;
+  }
+  again->removeFromParent();
 
   // One Tap Buy: the sum is taken in row order; the run buys Top rows, at most ten.
   for (int i = 0; i < 10; ++i) setHonorPrize(i, 10.0 * (i + 1));
