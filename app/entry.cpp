@@ -18,6 +18,7 @@
 #include "floor/openers.h"
 #include "floor/playarea.h"
 #include "progression/openers.h"
+#include "progression/sale.h"
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
 #include "screens/openers.h"
@@ -74,6 +75,7 @@ void resetGameProcess() {
   isFirstTimeOpenVersion = false;
   isCoinStringChange = false;
   whichItemScaleInOut = -1;
+  sale::Forget();
 }
 
 void destroyAppDelegate() { delegateSlot().reset(); }
