@@ -25,9 +25,8 @@ class FloorMoneyTest : public UpgradesTest {
   }
   Playarea* floor() const { return floor_; }
   stage::Node* openPopup() const { return popup(); }
-  void press(void (Playarea::*handler)(stage::Object*, TouchType), stage::Node* button) {
-    (floor_->*handler)(button, TouchType::ENDED);
-  }
+  void pressUpgrade() { floor_->StorePurchasePressed(floor_->UpgradeButton[0], TouchType::ENDED); }
+  void pressUnlock() { floor_->LockShuttorButtonPressed(floor_->UnlockButton[1], TouchType::ENDED); }
   // The thumbs' popups are stand-ins; the truck keeps its own.
   void standInPopups() {
     installTestPopups();
@@ -55,7 +54,7 @@ const std::vector<Purchase>& purchases() {
          savestore::setDouble("GameTotalCoin", 1000);
        },
        [](FloorMoneyTest*) { return getHowManyCoinToUpgrade_Floor(0, false); },
-       [](FloorMoneyTest* t) { t->press(&Playarea::StorePurchasePressed, t->floor()->UpgradeButton[0]); },
+       [](FloorMoneyTest* t) { t->pressUpgrade(); },
        [] { return getHowManyTimeUpgrade_Floor(0); }, [] { return 1; }, false},
       {"a floor upgrade MAX",
        [](FloorMoneyTest*) {
@@ -63,7 +62,7 @@ const std::vector<Purchase>& purchases() {
          savestore::setDouble("GameTotalCoin", 1000);
        },
        [](FloorMoneyTest*) { return getMaxMultiplyCoin(0); },
-       [](FloorMoneyTest* t) { t->press(&Playarea::StorePurchasePressed, t->floor()->UpgradeButton[0]); },
+       [](FloorMoneyTest* t) { t->pressUpgrade(); },
        [] { return getHowManyTimeUpgrade_Floor(0); }, [] { return getMaxMultiplyValue(0); }, false},
       {"a floor unlock",
        [](FloorMoneyTest*) {
@@ -72,8 +71,8 @@ const std::vector<Purchase>& purchases() {
        },
        [](FloorMoneyTest*) { return getLockShuttorPrize(1); },
        [](FloorMoneyTest* t) {
-         t->press(&Playarea::LockShuttorButtonPressed, t->floor()->UnlockButton[1]);
-         t->press(&Playarea::LockShuttorButtonPressed, t->floor()->UnlockButton[1]);
+         t->pressUnlock();
+         t->pressUnlock();
        },
        [] { return getHowManyUnlockFactoryShuttor(); }, [] { return 1; }, false},
       {"a truck purchase X5",
