@@ -2,7 +2,8 @@
 // a truck purchase, each tapped twice at once, then each fastest way out (the popup's own close,
 // a panel thumb at +0.1 s, +1.0 s and +2.0 s, the back key, the background, a kill and a
 // relaunch). The coins move by exactly the price shown, once, what was bought arrives once, and
-// the disk says the same after a relaunch.
+// the disk says the same after a relaunch. The flying object's credits take the same exits and
+// the floor's own end: each pays what it showed, once.
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,5 +199,76 @@ TEST_F(FloorMoneyTest, AKillAtAnyWriteOfAPurchaseLeavesTheChargeAndWhatItBoughtT
     }
     EXPECT_GT(none, 0);
     EXPECT_GT(all, 0);
+  }
+}
+
+TEST_F(FloorMoneyTest, EveryFlyingObjectCreditThenEveryFastExitPaysWhatItShowedOnce) {
+  struct Claim {
+    const char* name;
+    uint32_t draw;  // every draw: 0 pays coins (500 at 5 a second), 1 diamonds (4)
+    bool diamonds;
+    double amount;
+  };
+  const Claim claims[] = {{"coins", 0, false, 500}, {"diamonds", 1, true, 4}};
+  struct FlyingExit {
+    const char* name;
+    bool paid;  // false where the process ends before the credit, which lands 1.65 s after the tap
+    std::function<void(FloorMoneyTest*)> run;
+  };
+  const std::vector<FlyingExit> exits = {
+      {"none", true, [](FloorMoneyTest*) {}},
+      {"a panel thumb at +0.1 s", true, [](FloorMoneyTest* t) { t->wait(0.1), t->pressBottom(0); }},
+      {"a panel thumb at +1.0 s", true, [](FloorMoneyTest* t) { t->wait(1.0), t->pressBottom(0); }},
+      {"a panel thumb at +2.0 s", true, [](FloorMoneyTest* t) { t->wait(2.0), t->pressBottom(0); }},
+      {"the back key", true, [](FloorMoneyTest* t) { t->wait(0.1), t->back(); }},
+      {"the background", true,
+       [](FloorMoneyTest* t) {
+         t->wait(0.1);
+         appDelegate()->applicationDidEnterBackground();
+         t->wait(5);
+         appDelegate()->applicationWillEnterForeground();
+       }},
+      {"the floor replaced at +0.1 s", true,
+       [](FloorMoneyTest* t) { t->wait(0.1), stage::Director::getInstance()->replaceScene(stage::Scene::create()); }},
+      {"the floor replaced at +1.6 s", true,
+       [](FloorMoneyTest* t) { t->wait(1.6), stage::Director::getInstance()->replaceScene(stage::Scene::create()); }},
+      {"a kill at +0.1 s", false, [](FloorMoneyTest* t) { t->wait(0.1), savestore::killAfterOperations(0); }},
+      {"a kill at +2.0 s", true, [](FloorMoneyTest* t) { t->wait(2.0), savestore::killAfterOperations(0); }},
+  };
+  for (const Claim& claim : claims) {
+    for (const FlyingExit& exit : exits) {
+      SCOPED_TRACE(std::string(claim.name) + ", then " + exit.name);
+      relaunch();
+      standInPopups();
+      openFloors(4);
+      setRandomDraws({claim.draw});
+      openFloor();
+      // The truck stays away: the only credit is the object's.
+      floor()->TruckSkeleton->stopAllActions();
+      floor()->unschedule("TruckMovement");
+      stage::ui::Button* object = nullptr;
+      for (int k = 0; k < framesFor(40) && !object; ++k) {
+        frame();
+        if (floor()->FlyingObject && floor()->FlyingObject->getOpacity() == 255 && floor()->FlyingObject->getPositionX() < 500)
+          object = floor()->FlyingObject;
+      }
+      ASSERT_NE(object, nullptr);
+      const double coins = getTotalCoin(), diamonds = getTotalDiamond();
+
+      tap(object);
+      tap(object);  // a second tap at once pays nothing more
+      exit.run(this);
+      wait(4);
+      const double paid = exit.paid ? claim.amount : 0;
+      const double inMemory = claim.diamonds ? getTotalDiamond() - diamonds : getTotalCoin() - coins;
+      EXPECT_EQ(claim.diamonds ? getTotalCoin() : getTotalDiamond(), claim.diamonds ? coins : diamonds);
+
+      relaunch();
+      EXPECT_EQ(claim.diamonds ? getTotalDiamond() - diamonds : getTotalCoin() - coins, paid) << "on disk";
+      EXPECT_EQ(claim.diamonds ? getTotalCoin() : getTotalDiamond(), claim.diamonds ? coins : diamonds) << "on disk";
+      if (exit.paid) {
+        EXPECT_EQ(inMemory, claim.amount) << "in memory";
+      }
+    }
   }
 }

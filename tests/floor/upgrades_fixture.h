@@ -66,6 +66,7 @@ class UpgradesTest : public BuildingTest {
     savestore::killAfterOperations(-1);
     launch();
     savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
     savestore::flush();
     isHintPlayareaRunning = false;
   }
