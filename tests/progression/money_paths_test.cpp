@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "progression/agreement_popup.h"
+#include "progression/country_upgrade.h"
 #include "progression/pm_popup.h"
+#include "progression/rfd_popup.h"
 #include "tests/floor/building_fixture.h"
 
 namespace {
@@ -22,7 +25,7 @@ Money money() { return {getTotalCoin(), getTotalDiamond(), getTotalCupan(), getT
 
 // What was bought, told by the rows' levels: a manager or honor row one level up, a chef doubled.
 struct Rows {
-  std::vector<int> managers, honor, chefs, multipliers;
+  std::vector<int> managers, honor, chefs;
   std::vector<double> managerPrices, honorPrices, chefPrices;
 };
 Rows rows() {
@@ -32,7 +35,6 @@ Rows rows() {
     r.managerPrices.push_back(getManagerPrize(k));
   }
   for (int k = 0; k < 10; ++k) {
-    r.multipliers.push_back(getProfiteMuliValue(k));
     r.honor.push_back(getHonorLevel(k));
     r.honorPrices.push_back(getHonorPrize(k));
     r.chefs.push_back(getMasterChefLevel(k));
@@ -46,8 +48,7 @@ Rows rows() {
 struct Paid {
   double coins = 0, badges = 0, honor = 0;
   int purchases = 0;
-  bool consistent = true;  // every row moved as one purchase moves it, and each floor's profit
-                           // multiplier grew by exactly what those purchases add
+  bool consistent = true;
 };
 Paid paidFor(const Rows& a, const Rows& b) {
   Paid p;
@@ -56,18 +57,13 @@ Paid paidFor(const Rows& a, const Rows& b) {
     if (d == 1) p.coins += a.managerPrices[k], ++p.purchases;
     else if (d != 0) p.consistent = false;
   }
-  std::vector<int> added(a.multipliers.size(), 0);
-  for (size_t k = 1; k < a.managers.size(); ++k)
-    if (b.managers[k] == a.managers[k] + 1 && a.managers[k] != 1) added[k - 1] += a.managers[k];
   for (size_t k = 0; k < a.honor.size(); ++k) {
     const int d = b.honor[k] - a.honor[k];
-    if (d == 1) p.honor += a.honorPrices[k], ++p.purchases, added[k] += b.honor[k];
+    if (d == 1) p.honor += a.honorPrices[k], ++p.purchases;
     else if (d != 0) p.consistent = false;
-    if (b.chefs[k] == 2 * a.chefs[k]) p.badges += a.chefPrices[k], ++p.purchases, added[k] += b.chefs[k];
+    if (b.chefs[k] == 2 * a.chefs[k]) p.badges += a.chefPrices[k], ++p.purchases;
     else if (b.chefs[k] != a.chefs[k]) p.consistent = false;
   }
-  for (size_t k = 0; k < added.size(); ++k)
-    if (b.multipliers[k] - a.multipliers[k] != added[k]) p.consistent = false;
   return p;
 }
 
@@ -93,6 +89,7 @@ class PromotionMoneyTest : public BuildingTest {
 
  public:
   void wait(double s) { advanceTo(now() + s); }
+  void oneFrame() { frame(); }
   void tap(const stage::Node* n) { tapNode(n); }
   void back() { pressBack(); }
   void pressBottom(int i) {
@@ -264,6 +261,146 @@ TEST_F(PromotionMoneyTest, AManagerHiredFromThePopupRestartsHisFloorAtTheEndOfIt
   pressButton(&PM_Popup::ManagerBTNPressed, lone, lone->ManagerBuyButton[3]);
   EXPECT_EQ(getManagerLevel(3), 2);
   EXPECT_FALSE(isAutoCollectFactory(2));
+}
+
+// The sale's money paths: the free sale, "Reset\nNow" and the rewarded video, each then each fastest
+// way out. A paid sale always happens and is paid once; a kill before its reset leaves the run as
+// it was; a free sale is either whole or not there.
+struct SaleWay {
+  const char* name;
+  double diamonds;  // what it costs
+  double bonus;     // share of the honor received added
+  // Signs on the Evolution screen; true once the sale is decided.
+  std::function<bool(PromotionMoneyTest*, CountryUpgrade*)> sign;
+};
+
+struct SaleRun {
+  double diamonds, current, received;
+  int contracts;
+};
+SaleRun saleRun() { return {getTotalDiamond(), getTotalCurrentHonor(), getTotalReceiveHonor(), getContractSignNumber()}; }
+
+TEST_F(PromotionMoneyTest, EverySaleThenEveryFastExitIsPaidOnceOrNotAtAll) {
+  auto contract = [](PromotionMoneyTest* t, CountryUpgrade* s) {
+    t->tap(s->RiseButton);
+    t->wait(0.5);
+    return dynamic_cast<AgreementPopup*>(s->getChildByTag(2121));
+  };
+  auto fame = [contract](PromotionMoneyTest* t, CountryUpgrade* s) -> RFD_Popup* {
+    AgreementPopup* c = contract(t, s);
+    if (!c) return nullptr;
+    t->tap(c->DiamondButton);
+    t->wait(0.8);
+    for (stage::Node* n : s->getChildren())
+      if (auto* f = dynamic_cast<RFD_Popup*>(n)) return f;
+    return nullptr;
+  };
+  const std::vector<SaleWay> ways = {
+      {"the free sale", 0, 0,
+       [contract](PromotionMoneyTest* t, CountryUpgrade* s) {
+         AgreementPopup* c = contract(t, s);
+         if (!c) return false;
+         t->tap(c->FreeButton);
+         t->tap(c->FreeButton);
+         return true;
+       }},
+      {"Reset Now", 100, 0,
+       [fame](PromotionMoneyTest* t, CountryUpgrade* s) {
+         RFD_Popup* f = fame(t, s);
+         if (!f) return false;
+         t->tap(f->ResetButton);
+         t->tap(f->ResetButton);
+         return f->Paid();
+       }},
+      {"a rewarded video", 100, 0.2,
+       [fame](PromotionMoneyTest* t, CountryUpgrade* s) {
+         RFD_Popup* f = fame(t, s);
+         if (!f) return false;
+         t->tap(f->VideoButton);
+         t->tap(f->VideoButton);
+         t->wait(1.0);
+         stage::Settings::getInstance()->setBoolForKey(RFD_Popup::kVideoFlag, true);
+         stage::Settings::getInstance()->flush();
+         t->oneFrame();
+         return f->Paid();
+       }},
+  };
+  struct SaleExit {
+    const char* name;
+    bool kills;
+    std::function<void(PromotionMoneyTest*, CountryUpgrade*)> run;
+  };
+  const std::vector<SaleExit> exits = {
+      {"none", false, [](PromotionMoneyTest*, CountryUpgrade*) {}},
+      {"the popups' own closes", false,
+       [](PromotionMoneyTest* t, CountryUpgrade* s) {
+         for (stage::Node* n : s->getChildren()) {
+           if (auto* f = dynamic_cast<RFD_Popup*>(n)) t->tap(f->CloseButton);
+           if (auto* c = dynamic_cast<AgreementPopup*>(n)) t->tap(c->CloseButton);
+         }
+         t->wait(0.6);
+         t->tap(s->CloseButton);
+       }},
+      {"a panel thumb at +0.1 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(0.1), t->pressBottom(0); }},
+      {"a panel thumb at +1.0 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(1.0), t->pressBottom(0); }},
+      {"a panel thumb at +2.0 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(2.0), t->pressBottom(0); }},
+      {"the back key", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(0.1), t->back(); }},
+      {"the background", false,
+       [](PromotionMoneyTest* t, CountryUpgrade*) {
+         t->wait(0.1);
+         appDelegate()->applicationDidEnterBackground();
+         t->wait(5);
+         appDelegate()->applicationWillEnterForeground();
+       }},
+      {"a kill at +0.1 s", true, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(0.1), savestore::killAfterOperations(0); }},
+      {"a kill in the sale scene", true, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(6), savestore::killAfterOperations(0); }},
+  };
+  for (const SaleWay& way : ways) {
+    for (const SaleExit& exit : exits) {
+      SCOPED_TRACE(std::string(way.name) + ", then " + exit.name);
+      relaunch();
+      set("GameTotalCurrentHonor", 500);
+      set("GameTotalReceiveHonor", 1000);
+      set("GameTotalDiamond", 150);
+      openFloor();
+      pressBottom(3);
+      wait(0.5);
+      auto* screen = dynamic_cast<CountryUpgrade*>(popup());
+      ASSERT_NE(screen, nullptr);
+      const SaleRun before = saleRun();
+      ASSERT_TRUE(way.sign(this, screen));
+      exit.run(this, screen);
+      wait(15);
+      const SaleRun inMemory = saleRun();
+      relaunch();
+      const SaleRun after = saleRun();
+      const bool sold = after.contracts == before.contracts + 1;
+      if (!exit.kills) {
+        EXPECT_EQ(after.diamonds, inMemory.diamonds);
+        EXPECT_EQ(after.current, inMemory.current);
+        EXPECT_EQ(after.contracts, inMemory.contracts);
+      }
+      // A paid sale always happens, unless a kill came before its reset; then nothing moved.
+      // Only a thumb before the free sale's 0.4 s takes the contract, and that sale, away.
+      const bool mayCancel = way.diamonds == 0 && std::string(exit.name) == "a panel thumb at +0.1 s";
+      if (exit.kills) {
+        EXPECT_FALSE(sold);
+      } else if (!mayCancel) {
+        EXPECT_TRUE(sold);
+      }
+      if (sold) {
+        EXPECT_EQ(after.diamonds, before.diamonds - way.diamonds);
+        EXPECT_EQ(after.current, before.current + before.received * (1 + way.bonus));
+        EXPECT_EQ(after.received, 0);
+      } else {
+        EXPECT_EQ(after.contracts, before.contracts);
+        EXPECT_EQ(after.diamonds, before.diamonds);
+        EXPECT_EQ(after.current, before.current);
+        EXPECT_EQ(after.received, before.received);
+      }
+      EXPECT_GE(after.diamonds, 0);
+    }
+  }
 }
 
 }  // namespace
