@@ -1,10 +1,13 @@
 // One frame of the software renderer: the 2000-node scene (20 layers of 99 children) with its
 // children drawn: placeholder pictures (40 x 40, some turned or faded), every tenth a label, and a
-// colour layer under each layer, at the window size of 640 x 1136, on one thread and on all.
+// colour layer under each layer, at the window size of 640 x 1136, on one thread and on eight.
 // Run: build/<dir>/bench/bench_render
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/label.h"
@@ -50,22 +53,27 @@ void buildScene() {
   }
 }
 
-// Argument: drawing threads (0: one per processor, at most 8).
+// Argument: drawing threads. Each repetition draws 20 frames and reports their median (p50_ms).
 void BM_RenderFrame(benchmark::State& state) {
   buildScene();
   Renderer renderer;
   renderer.setThreads(static_cast<int>(state.range(0)));
   Image warm = renderer.renderRunningScene();  // fills the picture and glyph caches
   benchmark::DoNotOptimize(warm);
+  std::vector<double> ms;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     Image frame = renderer.renderRunningScene();
     benchmark::DoNotOptimize(frame.pixels.data());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
   state.counters["drawn"] = static_cast<double>(renderer.lastStats().drawn);
   state.counters["pixels"] = static_cast<double>(renderer.lastStats().pixels);
   Director::reset();
 }
-BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(8)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

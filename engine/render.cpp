@@ -336,7 +336,12 @@ void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
     const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
     uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
     const size_t count = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
-    for (size_t i = 0; i < count; ++i) std::memcpy(p + i * 4, px, 4);
+    // Four pixels at a time, then the rest.
+    uint8_t four[16];
+    for (int k = 0; k < 4; ++k) std::memcpy(four + k * 4, px, 4);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + i * 4, four, 16);
+    for (; i < count; ++i) std::memcpy(p + i * 4, px, 4);
     size_t w = 0;
     for (uint32_t i : bins[static_cast<size_t>(b)]) w += raster::drawFill(frame, fills[i], rowBegin, rowEnd);
     written[static_cast<size_t>(b)] = w;
