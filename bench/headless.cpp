@@ -48,10 +48,12 @@ bool running() {
   return false;
 }
 
-// A launched game in a session, as `munchmill --script` runs it.
+// A launched game in a session, as `munchmill --script` runs it: the store commits without
+// waiting for the disk, as the host has it for scripted runs.
 class Game {
  public:
   explicit Game(const std::string& name) {
+    stage::Settings::setSync(stage::Settings::Sync::Normal);
     save_ = workDir() + "/" + name + "-" + std::to_string(++count_);
     std::string cmd = "rm -rf '" + save_ + "' && mkdir -p '" + save_ + "'";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", save_.c_str());
@@ -69,6 +71,7 @@ class Game {
     session_.reset();
     java_.reset();
     resetGameProcess();
+    stage::Settings::setSync(stage::Settings::Sync::Full);
     javapart::JavaRegistry::instance().clear();
     std::string cmd = "rm -rf '" + save_ + "'";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", save_.c_str());
