@@ -58,8 +58,11 @@ struct Image {
 constexpr int kMaxPictureSide = 8192;
 
 // PNG files (libpng). The error text names the file and the reason. Pictures beyond
-// kMaxPictureSide on a side are refused before anything is allocated.
-bool writePng(const Image& image, const std::string& path, std::string* error = nullptr);
+// kMaxPictureSide on a side are refused before anything is allocated. Fast writing compresses
+// less: for files that are only read back, never handed out.
+enum class PngWrite { Small, Fast };
+bool writePng(const Image& image, const std::string& path, std::string* error = nullptr,
+              PngWrite how = PngWrite::Small);
 bool readPng(const std::string& path, Image& out, std::string* error = nullptr);
 
 // How far two images differ: pixels whose largest channel difference exceeds the tolerance.

@@ -51,7 +51,7 @@ void Image::fill(Color4B c) {
   for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &word, 4);
 }
 
-bool writePng(const Image& image, const std::string& path, std::string* error) {
+bool writePng(const Image& image, const std::string& path, std::string* error, PngWrite how) {
   if (image.empty()) {
     if (error) *error = path + ": empty image";
     return false;
@@ -62,6 +62,7 @@ bool writePng(const Image& image, const std::string& path, std::string* error) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGBA;
+  if (how == PngWrite::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
   if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr)) {
     if (error) *error = path + ": " + png.message;
     png_image_free(&png);

@@ -39,7 +39,8 @@ void placeInto(std::vector<std::string>& names, const std::filesystem::path& dir
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
       std::string why;
-      if (!stage::writePng(placeholder(name, size), file.string(), &why)) {
+      // Written at a new save's launch and only read back: written fast.
+      if (!stage::writePng(placeholder(name, size), file.string(), &why, stage::PngWrite::Fast)) {
         if (!warned) err << "munchmill: no cross-promotion pictures: " << why << "\n";
         warned = true;
         continue;
