@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "progression/congo_popup.h"
 #include "tests/progression/sale_fixture.h"
 #include "ui/number_format.h"
 
@@ -222,6 +223,31 @@ TEST_F(EvolutionTest, OnlyTheReceivedHonorFollowsTheSavedGameWhileOpen) {
   EXPECT_EQ(screen->CurrentHonorNumber->getString() + screen->CurrentHonorUnit->getString(), current);
   // The instructor keeps his queue filled: one pick of the five, then his idle again.
   EXPECT_TRUE(screen->Instructor->hasQueued(1) || screen->Instructor->getCurrent(1));
+}
+
+}  // namespace
+
+namespace {
+
+// The revenue popup: the same fixed amount on every opening, and both buttons only close it.
+TEST_F(EvolutionTest, TheRevenuePopupShowsItsFixedAmountAndOnlyCloses) {
+  for (bool yeay : {true, false}) {
+    SCOPED_TRACE(yeay ? "YEAY!" : "close");
+    Congo_Popup* congo = Congo_Popup::create();
+    PopupBase::Link link;
+    link.floor = &hub;
+    congo->OpenedBy(link);  // a floor without a close callback: nothing to call back
+    scene()->addChild(congo);
+    frame();
+    EXPECT_EQ(congo->AmountLabel->getString(), "5.5Tri");
+    congo->retain();
+    tapNode(yeay ? congo->YeayButton : congo->CloseButton);
+    tapNode(yeay ? congo->YeayButton : congo->CloseButton);
+    wait(1.0);
+    EXPECT_EQ(congo->getParent(), nullptr);
+    congo->release();
+    EXPECT_TRUE(hub.calls.empty());
+  }
 }
 
 }  // namespace

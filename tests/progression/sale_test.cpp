@@ -340,6 +340,24 @@ TEST_F(SaleTest, AKillInsideTheResetStepLeavesAllOfTheSaleOrNone) {
   }
 }
 
+// The diamonds are checked again when they are debited, at the reset: spent meanwhile (a panel
+// thumb opened a shop in the seconds before the sale), the sale still comes, with neither charge
+// nor bonus, and no balance goes below zero.
+TEST_F(SaleTest, DiamondsSpentBeforeTheResetAreNotDebitedAgainNorIsTheBonusPaid) {
+  for (Way way : {Way::ResetNow, Way::Video}) {
+    SCOPED_TRACE(nameOf(way));
+    plainScene();
+    prepare();
+    const int contracts = getContractSignNumber();
+    sign(way);
+    diamonds(60);
+    ASSERT_NE(toFreshFloor(), nullptr);
+    EXPECT_EQ(getTotalDiamond(), 60);
+    EXPECT_EQ(getTotalCurrentHonor(), 1500);
+    EXPECT_EQ(getContractSignNumber(), contracts + 1);
+  }
+}
+
 // Every picture of these screens has its placeholder.
 TEST_F(SaleTest, EveryPictureOfTheRunsEndIsThere) {
   prepare();
