@@ -159,7 +159,7 @@ TEST_F(EvolutionTest, AHelpPopupClosesOnTheFirstTapAnywhere) {
   // The country help answers its button's touch end only.
   screen->CountryQuestionPressed(screen->CountryHelpButton, CountryUpgrade::TouchType::BEGAN);
   EXPECT_FALSE(screen->HelpOpen);
-  screen->CountryQuestionPressed(screen->CountryHelpButton, CountryUpgrade::TouchType::ENDED);
+  tapNode(screen->CountryHelpButton);
   EXPECT_TRUE(screen->HelpOpen);
   EXPECT_FALSE(screen->CountryList->isEnabled());
   wait(0.5);
