@@ -76,55 +76,114 @@ RunLeg HandOver() {
 namespace {
 
 constexpr float kHandOverX = 132;
+constexpr double kEpsilon = 1e-5;  // as the engine's sequences: a time reached within it counts
 
-// The legs of one track as the main sprite's action sequence, ending with its removal.
-Sequence* TrackSequence(const std::shared_ptr<RunContext>& ctx, int track, const ProductRun& run) {
-  std::vector<FiniteTimeAction*> actions;
-  Sprite* self = ctx->main[track];
-  // Moves by x keep the y the sprite has when the move starts; the legs before it fix that y.
-  float y = self->getPositionY();
-  for (const RunLeg& leg : run.tracks[track].legs) {
+// One track's legs as a single action on its main sprite: the legs follow one another on the
+// action's own clock (the time left over by a leg goes to the next), and the sprite removes itself
+// after the last. Cheaper than a sequence of actions, and made in one piece.
+class TrackRun : public ActionInterval {
+ public:
+  static TrackRun* create(std::shared_ptr<RunContext> ctx, int track, const ProductRun& run) {
+    auto* a = new TrackRun();
+    a->ctx_ = std::move(ctx);
+    a->track_ = track;
+    a->legs_ = &run.tracks[static_cast<size_t>(track)].legs;
+    a->handOverY_ = run.handOverY;
+    double total = 0;
+    for (const RunLeg& leg : *a->legs_) total += leg.duration;
+    a->initWithDuration(static_cast<float>(total));
+    a->autorelease();
+    return a;
+  }
+  TrackRun* clone() const override { return nullptr; }  // a run is never copied
+  void startWithTarget(Node* target) override {
+    ActionInterval::startWithTarget(target);
+    next_ = 0;
+    legStart_ = 0;
+    time_ = 0;
+    begun_ = false;
+    done_ = false;
+    y_ = target->getPositionY();
+  }
+  bool isDone() const override { return done_; }
+  void step(float dt) override {
+    firstTick_ = false;
+    time_ += dt;
+    Node* self = target_;
+    while (next_ < legs_->size()) {
+      const RunLeg& leg = (*legs_)[next_];
+      if (!begun_) begin(leg, self);
+      const double end = legStart_ + leg.duration;
+      if (time_ < end - kEpsilon && leg.duration > 0) {
+        show(leg, self, static_cast<float>((time_ - legStart_) / leg.duration));
+        return;
+      }
+      show(leg, self, 1);
+      ++next_;
+      begun_ = false;
+      legStart_ = end;
+      const unsigned gen = generation_;
+      finish(leg);
+      if (gen != generation_) return;  // a step stopped this run
+    }
+    done_ = true;
+    self->removeFromParentAndCleanup(true);
+  }
+
+ private:
+  void begin(const RunLeg& leg, Node* self) {
+    begun_ = true;
+    fromPos_ = self->getPosition();
+    fromRot_ = self->getRotation();
+    fromScaleX_ = self->getScaleX();
+    fromScaleY_ = self->getScaleY();
+    if (leg.kind == RunLeg::Kind::Move && !leg.keepY) y_ = leg.y;
+  }
+  // The leg's look at fraction t of it.
+  void show(const RunLeg& leg, Node* self, float t) {
     switch (leg.kind) {
-      case RunLeg::Kind::Move: {
-        if (!leg.keepY) y = leg.y;
-        FiniteTimeAction* move = stage::MoveTo::create(leg.duration, Vec2(leg.x, y));
-        if (leg.turns) move = Spawn::create(move, RotateTo::create(leg.duration, leg.rotation));
-        actions.push_back(move);
-        break;
-      }
+      case RunLeg::Kind::Move:
+        self->setPosition(fromPos_ + (Vec2(leg.x, y_) - fromPos_) * t);
+        if (leg.turns) self->setRotation(fromRot_ + (leg.rotation - fromRot_) * t);
+        return;
       case RunLeg::Kind::Turn:
-        actions.push_back(RotateTo::create(leg.duration, leg.rotation));
-        break;
+        self->setRotation(fromRot_ + (leg.rotation - fromRot_) * t);
+        return;
       case RunLeg::Kind::Grow:
-        actions.push_back(ScaleTo::create(leg.duration, 1));
-        break;
-      case RunLeg::Kind::LocalZ:
-        actions.push_back(ZorderLocal::create(static_cast<unsigned>(leg.zOrder)));
-        break;
-      case RunLeg::Kind::Wait:
-        actions.push_back(DelayTime::create(leg.duration));
-        break;
-      case RunLeg::Kind::Step: {
-        RunStep fn = leg.step;
-        int starts = leg.startsTrack;
-        actions.push_back(CallFunc::create([ctx, fn, starts] {
-          if (fn) fn(*ctx);
-          if (starts >= 0) ctx->startTrack(starts);
-        }));
-        break;
-      }
-      case RunLeg::Kind::HandOver: {
-        const Vec2 at(kHandOverX, run.handOverY);
-        actions.push_back(CallFunc::create([ctx, at] {
-          if (ctx->handOver) ctx->handOver(ctx->floor, at);
-        }));
-        break;
-      }
+        self->setScaleX(fromScaleX_ + (1 - fromScaleX_) * t);
+        self->setScaleY(fromScaleY_ + (1 - fromScaleY_) * t);
+        return;
+      default:
+        return;
     }
   }
-  actions.push_back(RemoveSelf::create());
-  return Sequence::create(actions);
-}
+  void finish(const RunLeg& leg) {
+    switch (leg.kind) {
+      case RunLeg::Kind::LocalZ:
+        target_->setLocalZOrder(leg.zOrder);
+        return;
+      case RunLeg::Kind::Step:
+        if (leg.step) leg.step(*ctx_);
+        if (leg.startsTrack >= 0) ctx_->startTrack(leg.startsTrack);
+        return;
+      case RunLeg::Kind::HandOver:
+        if (ctx_->handOver) ctx_->handOver(ctx_->floor, Vec2(kHandOverX, handOverY_));
+        return;
+      default:
+        return;
+    }
+  }
+
+  std::shared_ptr<RunContext> ctx_;
+  int track_ = 0;
+  const std::vector<RunLeg>* legs_ = nullptr;
+  float handOverY_ = 0;
+  size_t next_ = 0;
+  double legStart_ = 0, time_ = 0;
+  bool begun_ = false, done_ = false;
+  Vec2 fromPos_;
+  float fromRot_ = 0, fromScaleX_ = 1, fromScaleY_ = 1, y_ = 0;
+};
 
 }  // namespace
 
@@ -133,7 +192,7 @@ void RunContext::startTrack(int k) {
   if (!run || k < 0 || k >= static_cast<int>(main.size())) return;
   // The context outlives this call through the actions that hold it.
   std::shared_ptr<RunContext> self = selfRef.lock();
-  if (self) main[k]->runAction(TrackSequence(self, k, *run));
+  if (self) main[k]->runAction(TrackRun::create(self, k, *run));
 }
 
 void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
@@ -155,7 +214,7 @@ void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
   for (const Piece& extra : run->extras) ctx->extras.push_back(PlacePiece(extra, wall, nullptr));
   if (run->atStart) run->atStart(*ctx);
   for (size_t k = 0; k < run->tracks.size(); ++k)
-    if (!run->tracks[k].waitsForStep) ctx->main[k]->runAction(TrackSequence(ctx, static_cast<int>(k), *run));
+    if (!run->tracks[k].waitsForStep) ctx->main[k]->runAction(TrackRun::create(ctx, static_cast<int>(k), *run));
 }
 
 namespace runmotion {
