@@ -22,6 +22,7 @@
 #include "screens/loading_screen.h"
 #include "screens/main_screen.h"
 #include "screens/openers.h"
+#include "shop/openers.h"
 #include "ui/multi_language.h"
 #include "ui/number_format.h"
 #include "ui/reward_effects.h"
@@ -46,6 +47,7 @@ void ConnectFolders() {
   RegisterFloorOpeners();
   RegisterScreenOpeners();
   RegisterProgressionOpeners();
+  RegisterShopOpeners();
 }
 
 }  // namespace

@@ -192,9 +192,13 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
 
 size_t EventDispatcher::getListenerCount() const { return impl_->listeners.size(); }
 
-void EventDispatcher::touchBegan(int id, Vec2 location) {
+bool EventDispatcher::accepting() const {
   Director* d = Director::existing();
-  if (!d || !d->isInputEnabled()) return;
+  return enabled_ && d && d->isInputEnabled();
+}
+
+void EventDispatcher::touchBegan(int id, Vec2 location) {
+  if (!accepting()) return;
   impl_->dropClaims(id);
   Touch& touch = impl_->touches[id];
   touch.id_ = id;
@@ -217,20 +221,17 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
 }
 
 void EventDispatcher::touchMoved(int id, Vec2 location) {
-  Director* d = Director::existing();
-  if (!d || !d->isInputEnabled()) return;
+  if (!accepting()) return;
   impl_->toClaimers(id, location, Impl::Phase::Moved);
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 location) {
-  Director* d = Director::existing();
-  if (!d || !d->isInputEnabled()) return;
+  if (!accepting()) return;
   impl_->toClaimers(id, location, Impl::Phase::Ended);
 }
 
 void EventDispatcher::touchCancelled(int id, Vec2 location) {
-  Director* d = Director::existing();
-  if (!d || !d->isInputEnabled()) return;
+  if (!accepting()) return;
   impl_->toClaimers(id, location, Impl::Phase::Cancelled);
 }
 
@@ -238,8 +239,7 @@ void EventDispatcher::keyPressed(KeyCode key) { dispatchKey(key, &EventListenerK
 void EventDispatcher::keyReleased(KeyCode key) { dispatchKey(key, &EventListenerKeyboard::onKeyReleased); }
 
 void EventDispatcher::dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler) {
-  Director* d = Director::existing();
-  if (!d || !d->isInputEnabled()) return;
+  if (!accepting()) return;
   Impl::Held held(impl_->ordered<EventListenerKeyboard>());
   Event ev;
   for (EventListener* e : held.list) {

@@ -85,6 +85,12 @@ class EventDispatcher {
   void removeEventListenersForTarget(Node* node);
   size_t getListenerCount() const;
 
+  // The dispatcher's own switch, on from the start. It is apart from the input lock a transition
+  // holds (Director::setInputEnabled): switching it on never lifts that lock, so a popup that
+  // enables the dispatcher while the round transition runs lets no touch through early.
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
   // Injection (tests, the host): window coordinates.
   void touchBegan(int id, Vec2 location);
   void touchMoved(int id, Vec2 location);
@@ -96,6 +102,9 @@ class EventDispatcher {
  private:
   using KeyHandler = EventListenerKeyboard::Handler;
   void dispatchKey(KeyCode key, KeyHandler EventListenerKeyboard::*handler);
+  // Whether input reaches listeners now: the switch on and no transition's lock.
+  bool accepting() const;
+  bool enabled_ = true;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

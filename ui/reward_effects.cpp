@@ -133,6 +133,28 @@ void ItemGotoPanelEffect(Node* parent, int kind, double amount, const Vec2& star
       });
 }
 
+void ItemGotoPanelShow(Node* parent, int kind, const Vec2& start) {
+  isCoinStringChange = true;
+  PlaySFX("coin go.mp3");
+  addBurst(parent, start);
+  flyIcons(
+      parent, kind, start, currency(kind).counter,
+      [kind](int i, Sprite*) {
+        if (i == 0 || i == 2) PlaySFX("coin add.mp3");
+        if (i == 2 && kind >= 0 && kind <= 2) {
+          whichItemScaleInOut = kind;
+          isCoinStringChange = true;
+        }
+      },
+      [](int i, Sprite* icon) {
+        if (i != 0) return;
+        ParticleSystemQuad* tail = ParticleSystemQuad::create("CoinGenTail.plist");
+        Size size = icon->getContentSize();
+        tail->setPosition(Vec2(size.width / 2, size.height / 2));
+        icon->addChild(tail, -1);
+      });
+}
+
 void ItemBackToPanelEffect(Node* parent, int kind, double amount, const Vec2& end) {
   PlaySFX("coin go.mp3");
   const Currency& c = currency(kind);

@@ -186,22 +186,30 @@ TEST_F(EventsTest, NodeRemovingItselfFromItsTouchHandlerIsSafe) {
   EXPECT_EQ(log_, (Log{"again:began", "again:ended"}));
 }
 
-TEST_F(EventsTest, InputOffReachesNoListener) {
+TEST_F(EventsTest, InputReachesListenersOnlyWithTheTransitionLockOffAndTheDispatcherOn) {
   probe(scene(), "p");
   int keys = 0;
   auto* k = EventListenerKeyboard::create();
   k->onKeyReleased = [&keys](KeyCode, Event*) { ++keys; };
   dispatcher()->addEventListenerWithSceneGraphPriority(k, scene());
-  director()->setInputEnabled(false);
-  tapPoint(1, 1);
-  pressBack();
-  EXPECT_TRUE(log_.empty());
-  EXPECT_EQ(keys, 0);
+  // A popup made during a transition switches the dispatcher on: the lock holds all the same.
+  struct Case {
+    bool transitionLock, dispatcherOn, reaches;
+  };
+  const Case cases[] = {{true, false, false}, {true, true, false}, {false, false, false}, {false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.transitionLock << c.dispatcherOn);
+    log_.clear();
+    keys = 0;
+    director()->setInputEnabled(!c.transitionLock);
+    dispatcher()->setEnabled(c.dispatcherOn);
+    tapPoint(1, 1);
+    pressBack();
+    EXPECT_EQ(log_.size(), c.reaches ? 2u : 0u);
+    EXPECT_EQ(keys, c.reaches ? 1 : 0);
+    EXPECT_EQ(director()->isInputEnabled(), !c.transitionLock);
+  }
   director()->setInputEnabled(true);
-  tapPoint(1, 1);
-  pressBack();
-  EXPECT_EQ(log_.size(), 2u);
-  EXPECT_EQ(keys, 1);
 }
 
 TEST_F(EventsTest, BackKeyReachesEnabledKeyboardListeners) {

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the shop's popups that the floor opens.
+void RegisterShopOpeners();

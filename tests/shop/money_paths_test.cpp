@@ -1,0 +1,344 @@
+// The shop subsystem's money paths on the real floor: every pack paid by its own flag, once,
+// whatever page shows or whether the shop was open; every credit kept through the fastest exits;
+// the free offer's cooldown; the exchange's figures and its charge. Other shop popups add their
+// rows to these tables with the same fixture.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
+#include "shop/insufficent_screen.h"
+#include "tests/shop/shop_fixture.h"
+
+namespace {
+
+class ShopMoneyTest : public ShopTest {};
+
+struct FlagCase {
+  const char* name;
+  std::function<void(ShopMoneyTest&)> run;
+  double diamonds, badges;
+};
+
+TEST_F(ShopMoneyTest, EachBoughtFlagPaysItsOwnPackOnce) {
+  const std::vector<FlagCase> cases = {
+      {"one purchase",
+       [](ShopMoneyTest& t) {
+         DPE_Shop* s = t.openShop(0);
+         tapRow(s, 0, 2);
+         t.wait(0.2);
+         bought(0, 2);
+       },
+       400, 0},
+      {"two purchases before one poll",
+       [](ShopMoneyTest& t) {
+         DPE_Shop* s = t.openShop(0);
+         tapRow(s, 0, 1);
+         t.wait(0.2);
+         tapRow(s, 0, 3);
+         t.wait(0.2);
+         bought(0, 1);
+         bought(0, 3);
+       },
+       1150, 0},
+      {"a flag of the other page, and one of this page after a switch",
+       [](ShopMoneyTest& t) {
+         DPE_Shop* s = t.openShop(0);
+         tapRow(s, 0, 1);
+         t.wait(0.2);
+         bought(1, 2);
+         t.wait(0.1);
+         s->ResetLayer(1);
+         bought(0, 1);
+       },
+       150, 80},
+      {"a flag while Exchange shows",
+       [](ShopMoneyTest& t) {
+         DPE_Shop* s = t.openShop(1);
+         tapRow(s, 1, 4);
+         t.wait(0.2);
+         s->ResetLayer(2);
+         bought(1, 4);
+       },
+       0, 440},
+      {"a flag while the shop is closed, then reopened",
+       [](ShopMoneyTest& t) {
+         DPE_Shop* s = t.openShop(0);
+         tapRow(s, 0, 5);
+         t.wait(0.2);
+         t.closeShop(s);
+         t.wait(1);
+         ASSERT_EQ(t.shop(), nullptr);
+         bought(0, 5);
+         t.wait(1);
+         EXPECT_EQ(getTotalDiamond(), 0) << "paid with no shop open";
+         t.openShop(1);
+       },
+       5000, 0},
+      {"a banked flag plus a tap on another row",
+       [](ShopMoneyTest& t) {
+         bought(0, 4);
+         t.wait(0.5);
+         DPE_Shop* s = t.openShop(0);
+         tapRow(s, 0, 1);
+         t.wait(0.2);
+         bought(0, 1);
+       },
+       2350, 0},
+      {"a failed and an already-owned purchase",
+       [](ShopMoneyTest& t) {
+         DPE_Shop* s = t.openShop(0);
+         tapRow(s, 0, 3);
+         t.wait(0.2);
+         javanatives::InAppPurchased("purchaseFailed");
+         tapRow(s, 0, 4);
+         t.wait(0.2);
+         javanatives::InAppPurchased("alreadyPurchased");
+       },
+       0, 0},
+  };
+  for (const FlagCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setBalances(0, 0);
+    openFloor();
+    c.run(*this);
+    wait(3);
+    EXPECT_EQ(getTotalDiamond(), c.diamonds);
+    EXPECT_EQ(getTotalCupan(), c.badges);
+    EXPECT_FALSE(anyFlagSet());
+    // On disk as in memory: the flags taken and the packs paid went together.
+    stage::Settings::getInstance()->reopenFromDisk();
+    EXPECT_EQ(getTotalDiamond(), c.diamonds);
+    EXPECT_EQ(getTotalCupan(), c.badges);
+    EXPECT_FALSE(anyFlagSet());
+    // Nothing pays twice on a later poll.
+    if (!shop()) openShop(0);
+    wait(1);
+    EXPECT_EQ(getTotalDiamond(), c.diamonds);
+    EXPECT_EQ(getTotalCupan(), c.badges);
+  }
+}
+
+TEST_F(ShopMoneyTest, APurchaseTakenByTheShopSurvivesAKillAtAnyOfItsWrites) {
+  for (long writes = 0; writes < 8; ++writes) {
+    SCOPED_TRACE(writes);
+    setBalances(0, 0);
+    openFloor();
+    DPE_Shop* s = openShop(0);
+    tapRow(s, 0, 2);
+    wait(0.2);
+    bought(0, 2);
+    savestore::killAfterOperations(writes);
+    frame();
+    savestore::killAfterOperations(-1);
+    stage::Settings::getInstance()->reopenFromDisk();
+    // Either the flag is still there to pay, or it was taken together with its pack.
+    const bool pending = demoClass::checkInApp(demoClass::purchaseId(2));
+    EXPECT_EQ(getTotalDiamond(), pending ? 0 : 400);
+    openFloor();
+    openShop(0);
+    wait(0.5);
+    EXPECT_EQ(getTotalDiamond(), 400);
+    EXPECT_FALSE(anyFlagSet());
+  }
+}
+
+struct Claim {
+  const char* name;
+  std::function<void(ShopMoneyTest&, DPE_Shop*)> pay;
+  double diamonds, badges;  // from 50 diamonds and no badges
+};
+
+TEST_F(ShopMoneyTest, EveryCreditMovesOnceWhateverEndsTheShopAfterIt) {
+  const std::vector<Claim> claims = {
+      {"the free row",
+       [](ShopMoneyTest& t, DPE_Shop* s) {
+         t.requestFreeOffer(s, 0);
+         javanatives::getReward();
+         t.step();
+       },
+       70, 0},
+      {"a paid row",
+       [](ShopMoneyTest& t, DPE_Shop* s) {
+         tapRow(s, 0, 3);
+         t.wait(0.2);
+         bought(0, 3);
+         t.step();
+       },
+       1050, 0},
+      {"the exchange",
+       [](ShopMoneyTest& t, DPE_Shop* s) {
+         s->ResetLayer(2);
+         t.tapExchange(s->PlusButton);
+         t.tapExchange(s->PlusButton);
+         t.tap(s->ExchangeButton);
+       },
+       40, 2},
+  };
+  struct Exit {
+    const char* name;
+    bool thumb;
+  };
+  const Exit exits[] = {{"its close", false}, {"a panel thumb", true}};
+  for (const Claim& claim : claims) {
+    for (const Exit& exit : exits) {
+      for (double at : {0.2, 0.5, 1.0, 1.7}) {
+        SCOPED_TRACE(std::string(claim.name) + ", " + exit.name + " at +" + std::to_string(at));
+        setBalances(50, 0);
+        savestore::setBool("isTimerShow_216210", false);
+        openFloor();
+        DPE_Shop* s = openShop(0);
+        claim.pay(*this, s);
+        wait(at);
+        if (exit.thumb) {
+          pressThumb();
+        } else {
+          closeShop(s);
+        }
+        wait(4);
+        EXPECT_EQ(shop(), nullptr);
+        EXPECT_EQ(getTotalDiamond(), claim.diamonds);
+        EXPECT_EQ(getTotalCupan(), claim.badges);
+        stage::Settings::getInstance()->reopenFromDisk();
+        EXPECT_EQ(getTotalDiamond(), claim.diamonds);
+        EXPECT_EQ(getTotalCupan(), claim.badges);
+      }
+    }
+  }
+}
+
+TEST_F(ShopMoneyTest, TheFreeOfferCooldownRunsFromThePayment) {
+  auto freeText = [](DPE_Shop* s, int page) { return s->PriceLabels[static_cast<size_t>(page)][0]->getString(); };
+  auto freeAvailable = [](DPE_Shop* s, int page) { return IsAvailable(s->PriceLabels[static_cast<size_t>(page)][0]); };
+  // Opened 299 s after the stamp: one second left, then "Free" two seconds later.
+  SaveTimeForBooster(SHOPFREEVIDEONO);
+  clock().advance(299);
+  DPE_Shop* s = openShop(0);
+  for (int page : {0, 1}) {
+    EXPECT_EQ(freeText(s, page), "Come Back in\n00:01");
+    EXPECT_FALSE(freeAvailable(s, page));
+  }
+  tapRow(s, 0, 0);
+  wait(0.3);
+  EXPECT_EQ(s->getChildByTag(PopupBase::kChildPopupTag), nullptr) << "a cooling row took a tap";
+  wait(0.75);
+  EXPECT_EQ(freeText(s, 0), "Come Back in\n00:01");
+  wait(1);
+  for (int page : {0, 1}) {
+    EXPECT_EQ(freeText(s, page), "Free");
+    EXPECT_TRUE(freeAvailable(s, page));
+  }
+  EXPECT_FALSE(savestore::getBool("isTimerShow_216210"));
+
+  // Opened 300 s after the stamp: "Free" at once.
+  closeShop(s);
+  wait(1);
+  SaveTimeForBooster(SHOPFREEVIDEONO);
+  clock().advance(300);
+  s = openShop(1);
+  EXPECT_EQ(freeText(s, 0), "Free");
+  EXPECT_EQ(freeText(s, 1), "Free");
+  EXPECT_FALSE(savestore::getBool("isTimerShow_216210"));
+
+  // Asked for, answered 100 s later: the cooldown starts at the payment, and pays badges.
+  requestFreeOffer(s, 1);
+  EXPECT_EQ(freeText(s, 1), "Free");
+  clock().advance(100);
+  javanatives::getReward();
+  frame();
+  EXPECT_EQ(getTotalCupan(), 4);
+  EXPECT_EQ(getTotalDiamond(), 0);
+  EXPECT_EQ(getSavedTimeINTotalSecForBooster(SHOPFREEVIDEONO), 0);
+  EXPECT_EQ(freeText(s, 0), "Come Back in\n05:00");
+  EXPECT_FALSE(freeAvailable(s, 1));
+}
+
+TEST_F(ShopMoneyTest, TheFreeOfferPaysTheTappedRowAndOnlyAfterItsOwnRequest) {
+  // A late answer to a video of an earlier shop is left unpaid, and the next request clears it.
+  DPE_Shop* s = openShop(0);
+  requestFreeOffer(s, 0);
+  closeShop(s);
+  wait(1);
+  javanatives::getReward();
+  s = openShop(0);
+  wait(1);
+  EXPECT_EQ(getTotalDiamond(), 0);
+  // Not Now asks for nothing: the stale flag stays unpaid.
+  tapRow(s, 0, 0);
+  wait(0.2);
+  tapNode(dynamic_cast<FreeDiamond*>(s->getChildByTag(PopupBase::kChildPopupTag))->NotNowButton);
+  wait(1);
+  EXPECT_EQ(getTotalDiamond(), 0);
+  // Asked on the Diamond page, answered while the Badge page shows: diamonds.
+  requestFreeOffer(s, 0);
+  EXPECT_FALSE(savestore::getBool("item1"));
+  s->ResetLayer(1);
+  javanatives::getReward();
+  wait(1);
+  EXPECT_EQ(getTotalDiamond(), 20);
+  EXPECT_EQ(getTotalCupan(), 0);
+  // One video, one payment.
+  javanatives::getReward();
+  wait(1);
+  EXPECT_EQ(getTotalDiamond(), 20);
+}
+
+TEST_F(ShopMoneyTest, TheExchangeFiguresAndItsCharge) {
+  auto figures = [](DPE_Shop* s) {
+    return std::make_pair(s->ExchangeCount, s->ExchangeCost);
+  };
+  using Figures = std::pair<double, double>;
+  struct Case {
+    const char* name;
+    double diamonds;
+    std::vector<int> taps;  // 0 MIN, 1 MAX, 2 -1, 3 +1
+    Figures shown;
+  };
+  const std::vector<Case> cases = {
+      {"MAX of 14.9", 14.9, {1}, {2, 10}},     {"MAX of 4", 4, {1}, {0, 0}},
+      {"MAX of a negative balance", -7, {1}, {0, 0}},
+      {"-1 at 0", 50, {2}, {0, 0}},           {"+1 twice, -1", 50, {3, 3, 2}, {1, 5}},
+      {"MAX then MIN", 50, {1, 0}, {0, 0}},   {"+1 beyond the balance", 4, {3}, {1, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setBalances(c.diamonds, 0);
+    openFloor();
+    DPE_Shop* s = openShop(2);
+    stage::Node* const buttons[4] = {s->MinButton, s->MaxButton, s->MinusButton, s->PlusButton};
+    for (int tap : c.taps) tapExchange(buttons[tap]);
+    EXPECT_EQ(figures(s), c.shown);
+    EXPECT_EQ(getTotalDiamond(), c.diamonds);
+  }
+
+  // EXCHANGE: affordable pays at once; short opens the notice and moves nothing; a cost of 0 does
+  // nothing; a second tap during the busy time changes nothing.
+  setBalances(10, 0);
+  openFloor();
+  DPE_Shop* s = openShop(2);
+  tapExchange(s->ExchangeButton);
+  EXPECT_EQ(getTotalDiamond(), 10);
+  tapExchange(s->PlusButton);
+  tapExchange(s->PlusButton);
+  tapNode(s->ExchangeButton);
+  tapNode(s->ExchangeButton);
+  EXPECT_EQ(getTotalDiamond(), 0);
+  EXPECT_EQ(getTotalCupan(), 2);
+  wait(0.6);
+  tapNode(s->ExchangeButton);
+  EXPECT_EQ(getTotalDiamond(), 0);
+  EXPECT_EQ(getTotalCupan(), 2);
+  auto notices = findAll<InsufficentScreen>(s);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0]->kind(), 1);
+  // Its buttons lie over the exchange buttons: a tap on them never reaches the shop.
+  wait(0.6);
+  tapNode(notices[0]->StoreButton);
+  tapNode(notices[0]->CancelButton);
+  wait(1);
+  EXPECT_EQ(getTotalDiamond(), 0);
+  EXPECT_EQ(getTotalCupan(), 2);
+  EXPECT_EQ(figures(s), Figures(2, 10));
+}
+
+}  // namespace
