@@ -47,9 +47,10 @@ class ShopTest : public BuildingTest {
   // A row button pressed and released as the engine would send it.
   static void tapRow(DPE_Shop* s, int page, int row) {
     stage::ui::Button* b = s->RowButtons[static_cast<size_t>(page)][static_cast<size_t>(row)];
-    auto handler = page == 0 ? &DPE_Shop::DiamondButtonPressed : &DPE_Shop::BadgeButtonPressed;
-    (s->*handler)(b, TouchType::BEGAN);
-    (s->*handler)(b, TouchType::ENDED);
+    for (TouchType type : {TouchType::BEGAN, TouchType::ENDED}) {
+      if (page == 0) s->DiamondButtonPressed(b, type);
+      else s->BadgeButtonPressed(b, type);
+    }
   }
   // The store's answer to a purchase of a row's pack.
   static void bought(int page, int row) { javanatives::InAppPurchased(demoClass::purchaseId(DPE_Shop::PackNumber(page, row))); }
