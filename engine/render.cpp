@@ -9,7 +9,6 @@
 #include <functional>
 #include <string_view>
 #include <tuple>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <string>
@@ -150,7 +149,7 @@ struct Renderer::Impl {
   raster::PictureCache pictures;
   raster::BandPool pool;
   std::map<const ShaderProgram*, ProgramForm> programs;
-  std::unordered_map<std::type_index, NodeClass> classes;
+  std::unordered_map<const std::type_info*, NodeClass> classes;
   const NodeClass& classOf(Node* node);
   // The caption of each placeholder name and size, measured once.
   struct CaptionKey {
@@ -283,8 +282,10 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
   toPixel.ty = static_cast<float>(frame.height);
   im.collect(root, toPixel, 0, 0);
 
-  std::stable_sort(im.items.begin(), im.items.end(),
-                   [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
+  // Most frames have no global z at all: the tree order stands.
+  auto byGlobalZ = [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; };
+  if (!std::is_sorted(im.items.begin(), im.items.end(), byGlobalZ))
+    std::stable_sort(im.items.begin(), im.items.end(), byGlobalZ);
   im.glyphs.trim();
   im.pictures.trim();
   im.ops.clear();
@@ -400,7 +401,7 @@ void Renderer::Impl::addSelf(Node* node, Kind kind, const AffineTransform& toPix
 }
 
 const NodeClass& Renderer::Impl::classOf(Node* node) {
-  const std::type_index type(typeid(*node));
+  const std::type_info* type = &typeid(*node);
   auto it = classes.find(type);
   if (it != classes.end()) return it->second;
   NodeClass c;
