@@ -93,6 +93,15 @@ size_t drawFill(Image& frame, const Fill& fill, int rowBegin, int rowEnd);
 // Axis lengths of a transform's linear part: how many pixels one node unit covers.
 float transformScale(const AffineTransform& t);
 
+// --- shader programs ----------------------------------------------------------------------------
+// How a program's fragment stage uses its uniforms, read from its source once.
+struct ProgramForm {
+  std::string matrix;      // a mat3 uniform applied to the colour ("" when none)
+  bool rowVector = false;  // "rgb * m" (else "m * rgb")
+  std::string alpha;       // a float uniform that scales alpha
+};
+ProgramForm readProgram(const std::string& fragmentSource);
+
 // --- glyphs -------------------------------------------------------------------------------------
 struct GlyphBitmap {
   int width = 0, height = 0;

@@ -1,0 +1,167 @@
+#pragma once
+// The renderer's own state and the steps of a frame, shared by render.cpp (the frame: the tree
+// walk and the bands) and render_items.cpp (what each kind of node draws). Used only by them.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base.h"
+#include "engine/render.h"
+#include "engine/render_pool.h"
+#include "engine/render_raster.h"
+
+namespace stage {
+
+class Label;
+class ShaderProgram;
+class Sprite;
+
+namespace render_detail {
+
+enum class Kind { None, ColorLayer, Sprite, Label, Button, Progress, Particles, Skeleton };
+
+// What the renderer does with a node follows from its class alone, found once per class.
+struct NodeClass {
+  bool transition = false, clipper = false, scrollView = false;
+  Kind kind = Kind::None;
+};
+
+struct Item {
+  float globalZ = 0;
+  Kind kind = Kind::Sprite;
+  Node* node = nullptr;
+  AffineTransform toPixel;
+  int clip = 0;
+};
+
+inline AffineTransform scaleTransform(float sx, float sy) {
+  AffineTransform t;
+  t.a = sx;
+  t.d = sy;
+  return t;
+}
+
+inline uint8_t mul8(int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+}  // namespace render_detail
+
+using render_detail::Item;
+using render_detail::Kind;
+using render_detail::NodeClass;
+
+// One fill of the frame, recorded in draw order, made ready once and carried out band by band.
+struct Op {
+  AffineTransform toPixel;
+  Rect box;
+  raster::Paint paint;
+  raster::ColorMatrix matrix;
+  bool hasMatrix = false;
+  const raster::ClipState* clip = nullptr;
+  raster::Mask mask;
+};
+
+// Rows per band: the unit of work of the drawing threads, small enough to balance them.
+constexpr int kBandRows = 16;
+// Fills a thread makes ready at a time.
+constexpr size_t kFillsPerRun = 64;
+
+struct Renderer::Impl {
+  using ClipState = raster::ClipState;
+  using Mask = raster::Mask;
+  using Paint = raster::Paint;
+
+  raster::GlyphCache glyphs;
+  raster::PictureCache pictures;
+  raster::BandPool pool;
+  std::map<const ShaderProgram*, raster::ProgramForm> programs;
+  std::unordered_map<const std::type_info*, NodeClass> classes;
+  const NodeClass& classOf(Node* node);
+  // The caption of each placeholder name and size, measured once.
+  struct CaptionKey {
+    std::string name;
+    float w, h;
+  };
+  struct CaptionView {
+    std::string_view name;
+    float w, h;
+  };
+  struct CaptionLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(a.w, a.h, a.name) < std::tie(b.w, b.h, b.name);
+    }
+  };
+  std::map<CaptionKey, std::string, CaptionLess> captions;
+
+  std::vector<Item> items;
+  std::vector<ClipState> clips;
+  std::vector<Op> ops;
+  std::vector<raster::Fill> fills;          // the ops made ready
+  std::vector<char> ready;                  // whether each op draws anything
+  std::vector<std::vector<uint32_t>> bins;  // per band, the fills that touch it, in draw order
+  std::vector<size_t> written;              // per band
+  int threads = 0;
+
+  void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState& clip,
+            const Mask& mask = Mask()) {
+    if (!frame_ || (paint.color.a == 0 && !paint.matrix)) return;
+    if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
+    Op op;
+    op.toPixel = toPixel;
+    op.box = box;
+    op.paint = paint;
+    if (paint.matrix) {
+      op.matrix = *paint.matrix;
+      op.hasMatrix = true;
+    }
+    op.clip = &clip;
+    op.mask = mask;
+    ops.push_back(op);
+  }
+  const Image* frame_ = nullptr;
+  const std::string& captionOf(const std::string& name, float w, float h) {
+    auto it = captions.find(CaptionView{name, w, h});
+    if (it != captions.end()) return it->second;
+    if (captions.size() > 4000) captions.clear();
+    return captions[CaptionKey{name, w, h}] = raster::placeholderCaption(name, w, h, glyphs);
+  }
+  void drawBands(Image& frame, Color4B clear);
+
+  void collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth);
+  void addSelf(Node* node, Kind kind, const AffineTransform& toPixel, int clip);
+  void draw(const Item& item, Image& frame);
+
+  void drawPicture(Image& frame, Sprite* sprite, const AffineTransform& toPixel, const Size& box,
+                   Color3B color, uint8_t opacity, const ClipState& clip, const Mask& mask);
+  void drawLabel(Image& frame, Label* label, const AffineTransform& toPixel, const ClipState& clip);
+  void drawText(Image& frame, const std::string& text, const AffineTransform& toPixel, Vec2 centre,
+                float size, Color4B color, const ClipState& clip, const Mask& mask = Mask());
+  // One glyph's coverage with its top-left corner at (left, top) in node units, k pixels a unit.
+  void emitGlyph(const raster::GlyphBitmap& bm, float left, float top, float k, const AffineTransform& toPixel,
+                 Paint& paint, const ClipState& clip, const Mask& mask = Mask()) {
+    const float w = bm.width / k, h = bm.height / k;
+    paint.coverage = bm.coverage.data();
+    paint.coverageWidth = bm.width;
+    paint.coverageHeight = bm.height;
+    AffineTransform t;
+    t.a = k;
+    t.tx = -left * k;
+    t.d = -k;
+    t.ty = top * k;
+    paint.nodeToTexel = t;
+    emit(toPixel, Rect(left, top - h, w, h), paint, clip, mask);
+  }
+  void drawFrameLines(Image& frame, const AffineTransform& toPixel, const Rect& box, float width,
+                      Color4B color, const ClipState& clip);
+  const raster::ColorMatrix* matrixOf(Sprite* sprite, raster::ColorMatrix& out);
+};
+
+
+}  // namespace stage
