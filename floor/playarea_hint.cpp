@@ -61,7 +61,10 @@ PlayareaHint* PlayareaHint::create() { return CreateInitialised<PlayareaHint>();
 
 Scene* PlayareaHint::createScene() { return SceneWith<PlayareaHint>(); }
 
-PlayareaHint::~PlayareaHint() { SetScrollLocked(false); }
+PlayareaHint::~PlayareaHint() {
+  SetScrollLocked(false);
+  if (lockedView_) lockedView_->release();
+}
 
 void PlayareaHint::update(float) {}
 
