@@ -109,3 +109,16 @@ TEST_F(UpgradesTest, AfterAnUnlockTheButtonsShowTheCoinsLeftAndATapJustShortDoes
   EXPECT_EQ(getHowManyUnlockFactoryShuttor(), 2);
   EXPECT_DOUBLE_EQ(getTotalCoin(), 700);
 }
+
+TEST_F(UpgradesTest, TheFourthUnlockPreparesAFlyingObject) {
+  openFloors(2);
+  setCoins(1e6);
+  openFloor();
+  pressUnlock(2);
+  EXPECT_EQ(floor_->FlyingObject, nullptr);  // three floors open
+  wait(2);
+  floor_->UpdateButtonValue();
+  pressUnlock(3);
+  ASSERT_EQ(getHowManyUnlockFactoryShuttor(), 4);
+  EXPECT_NE(floor_->FlyingObject, nullptr);
+}
