@@ -114,7 +114,9 @@ Node* Playarea::MakePopup(Opener row, int tab) {
   PopupFactory& make = popupFactory(row);
   Node* popup = make ? make(this, tab) : nullptr;
   // The floor's popups call back here when they close, and reach the floor only through its hub.
-  if (auto* base = dynamic_cast<PopupBase*>(popup)) base->OpenedBy({[this] { PopupCloseCallBack(); }, this});
+  if (auto* base = dynamic_cast<PopupBase*>(popup)) base->OpenedBy({[this, popup] { PopupClosed(popup); }, this});
+  // A new popup made where a closed one lay is not that one.
+  ClosedPopups.erase(std::remove(ClosedPopups.begin(), ClosedPopups.end(), popup), ClosedPopups.end());
   return popup;
 }
 
@@ -451,7 +453,41 @@ void Playarea::MissionCheck() {
 // --- openers ------------------------------------------------------------------------------------
 
 bool Playarea::TapGuardBusy() const { return TapGuard->getNumberOfRunningActions() > 0; }
+// Two popups can have the popup tag at once: the time travel opens beside an open popup (the
+// booster shop or warehouse that started it, or any popup opened in its 2 s). The rule:
+// - "a popup is open" while any child has the tag, so the buttons that wait for no popup wait
+//   for both;
+// - the panels are re-armed only when the last of them closes: a close while another one is
+//   still open (and has not itself closed) leaves the thumbs as they are, and the time travel
+//   runs the floor's close callback when it leaves, like any other popup;
+// - a replacing opener removes every child with the tag; a time travel removed that way pays its
+//   amount as it goes, so each popup pays once whichever leaves first.
 bool Playarea::PopupOpen() const { return getChildByTag(kPopupTag) != nullptr; }
+
+bool Playarea::OtherPopupOpen(const Node* except) const {
+  for (const Node* child : getChildren()) {
+    if (child->getTag() != kPopupTag || child == except) continue;
+    if (std::find(ClosedPopups.begin(), ClosedPopups.end(), child) != ClosedPopups.end()) continue;
+    return true;
+  }
+  return false;
+}
+
+void Playarea::PopupClosed(const Node* popup) {
+  // Closed popups that have left are forgotten; the one closing counts as gone from now on.
+  ClosedPopups.erase(std::remove_if(ClosedPopups.begin(), ClosedPopups.end(),
+                                    [this](const Node* n) {
+                                      const auto& c = getChildren();
+                                      return std::find(c.begin(), c.end(), n) == c.end();
+                                    }),
+                     ClosedPopups.end());
+  ClosedPopups.push_back(popup);
+  if (!OtherPopupOpen(popup)) PopupCloseCallBack();
+}
+
+void Playarea::RemoveOpenPopups() {
+  while (getChildByTag(kPopupTag)) removeChildByTag(kPopupTag);
+}
 
 void Playarea::AddPopup(Opener row, int z, int tag, void (*entry)(Node*)) {
   Node* popup = MakePopup(row, -1);
@@ -463,7 +499,7 @@ void Playarea::AddPopup(Opener row, int z, int tag, void (*entry)(Node*)) {
 void Playarea::ReplaceOpenPopup() {
   PopupCloseCallBack();
   if (FloorScrollView) FloorScrollView->setEnabled(false);
-  removeChildByTag(kPopupTag);
+  RemoveOpenPopups();
 }
 
 void Playarea::UIButtonPressed(Object* sender, TouchType type) {
@@ -551,7 +587,7 @@ void Playarea::OpenBottomThumb(int i) {
   thumb->setVisible(false);
   thumb->setOpacity(254);
   TapEffect(BottomThumbSelected[i]);
-  removeChildByTag(kPopupTag);
+  RemoveOpenPopups();
   if (FloorScrollView) FloorScrollView->setEnabled(false);
   AddPopup(row, kPopupZ, kPopupTag, PopupEntryFromDown);
 }
@@ -576,7 +612,7 @@ void Playarea::TruckButtonPressed(Object* sender, TouchType type) {
   WalkThroughTapped(this);
   TapEffect(button);
   SecondPopupTap();
-  removeChildByTag(kPopupTag);
+  RemoveOpenPopups();
   PopupCloseCallBack();
   AddPopup(Opener::Truck, kTruckPopupZ, kPopupTag, PopupEntryWithScale);
 }

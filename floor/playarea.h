@@ -150,8 +150,13 @@ class Playarea : public stage::Layer,
   void CloudCreate(float dt = 0);
 
   // --- boosters (floor/boosters.cpp) ---
-  // Applies a permanent booster bought or taken from storage; returns 0.
+  // Applies a permanent booster; the delayed ones 2 s later, on the floor. Returns 0.
   int PermenantBoosterStartCallBack(int booster) override;
+  int UseStoredBooster(int booster, float after) override;
+  // The effect itself, at once.
+  void BoosterEffect(int booster);
+  // The time-travel popup for that many hours of income, beside any open popup.
+  void OpenTimeTravel(int hours);
 
   // --- shell members ---
   stage::Sprite* TapGuard = nullptr;
@@ -183,6 +188,8 @@ class Playarea : public stage::Layer,
   PlayareaHint* WalkThroughHint = nullptr;
   int ATMMinutes = 0;
   int ATMSeconds = 0;
+  // Popups with the popup tag that have closed and are still leaving (compared, never read).
+  std::vector<const stage::Node*> ClosedPopups;
 
  private:
   // The popup of a row, handed this floor's close callback and hub when it is a PopupBase.
@@ -208,5 +215,10 @@ class Playarea : public stage::Layer,
   void StarCheck(int floor);
   int FloorOfTag(const stage::Node* sender) const;
   bool PopupOpen() const;
+  // Whether a popup other than `except` has the popup tag.
+  bool OtherPopupOpen(const stage::Node* except) const;
+  // A popup the floor opened has closed (its own close, or the time travel leaving).
+  void PopupClosed(const stage::Node* popup);
+  void RemoveOpenPopups();
 };
 

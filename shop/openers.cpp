@@ -1,6 +1,9 @@
 #include "shop/openers.h"
 
+#include "shop/booster_purchase.h"
+#include "shop/booster_storage.h"
 #include "shop/dpe_shop.h"
+#include "shop/time_travel.h"
 #include "ui/popup_openers.h"
 
 namespace {
@@ -18,4 +21,12 @@ void RegisterShopOpeners() {
   RegisterOpener(Opener::BadgeShop, [](int) { return shopOn(1); });
   RegisterOpener(Opener::DiamondShop, [](int) { return shopOn(0); });
   RegisterOpener(Opener::PurchaseShop, [](int tab) { return shopOn(tab); });
+  RegisterOpener(Opener::Booster, [](int) -> stage::Node* { return BoosterPurchase::create(); });
+  RegisterOpener(Opener::BoosterStorage, [](int) -> stage::Node* { return BoosterStorage::create(); });
+  // The tab carries the hours of income the time travel pays.
+  RegisterOpener(Opener::TimeTravel, [](int hours) -> stage::Node* {
+    TimeTravel* popup = TimeTravel::create();
+    if (popup) popup->CreatePlayarea(hours);
+    return popup;
+  });
 }

@@ -22,6 +22,11 @@ class FloorHub {
   virtual void ProfitMultiPly(int floor, int multiplier, bool chef) = 0;
   // Starts a permanent booster (0..7).
   virtual int PermenantBoosterStartCallBack(int booster) = 0;
+  // Uses one stored booster `after` seconds from now (the delayed boosters 2 s later still): its
+  // stored count goes down in the step that applies it, so a kill in between leaves it stored.
+  // Returns how many stored boosters of that kind are left to use after this one, or -1 (and
+  // nothing happens) when none is left that is not already on its way.
+  virtual int UseStoredBooster(int booster, float after) = 0;
   // Shows a hired manager (floor -1: the store manager) or master chef.
   virtual void ManagerShow(int floor, int level) = 0;
   virtual void MasterChefShow(int floor, int level) = 0;

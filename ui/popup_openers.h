@@ -13,12 +13,12 @@ enum class Opener {
   Spin, ProfitX3, BoosterStorage,
   Settings, Comments, Achievements, BadgeShop, DiamondShop,
   Upcoming, Info, Promote, Agreement, Booster, Contest,
-  ATM, Mission, Truck, PurchaseShop, WelcomeBack, FlyingReward,
+  ATM, Mission, Truck, PurchaseShop, WelcomeBack, FlyingReward, TimeTravel,
   Count
 };
 
 // Makes the popup of a row; tab is the shop's tab where a row opens the shop, the reward kind
-// for the flying reward, -1 elsewhere.
+// for the flying reward, the hours of income for the time travel, -1 elsewhere.
 // Close callbacks and the floor's interface are handed over by the floor after making it.
 using PopupMaker = std::function<stage::Node*(int tab)>;
 

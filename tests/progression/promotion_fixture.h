@@ -26,6 +26,10 @@ class RecordingHub : public FloorHub {
     calls.push_back("PermenantBoosterStartCallBack " + std::to_string(b));
     return 0;
   }
+  int UseStoredBooster(int b, float) override {
+    calls.push_back("UseStoredBooster " + std::to_string(b));
+    return -1;
+  }
   void ManagerShow(int floor, int level) override {
     calls.push_back("ManagerShow " + std::to_string(floor) + " " + std::to_string(level));
   }
