@@ -11,13 +11,13 @@
 #include "shop/booster_storage.h"
 #include "shop/booster_table.h"
 #include "shop/time_travel.h"
-#include "tests/floor/building_fixture.h"
+#include "tests/shop/shop_fixture.h"
 
-class BoosterTest : public BuildingTest {
+// The shop's fixture (its floor, balances at 0, waits and taps) with the boosters' popups.
+class BoosterTest : public ShopTest {
  protected:
   void SetUp() override {
-    BuildingTest::SetUp();
-    setDiamonds(0);
+    ShopTest::SetUp();
     setCoins(0);
     // The first opening's hint is tested on its own; it takes the touches while it shows.
     savestore::setBool(BoosterPurchase::kHintKey, true);
@@ -26,8 +26,7 @@ class BoosterTest : public BuildingTest {
   }
 
  public:
-  void wait(double s) { advanceTo(now() + s); }
-  void tap(const stage::Node* n) { tapNode(n); }
+  using ShopTest::pressThumb;
   Playarea* floor() const { return floor_; }
   Playarea* reopenFloor() { return openFloor(); }
   static void setDiamonds(double d) {
