@@ -567,7 +567,28 @@ bool Label::layoutAt(const Metrics& tm, float size, std::vector<Glyph>& glyphs, 
 // Sizes a layout can use: a size that is not a number or not positive lays out nothing.
 constexpr float kMaxFontSize = 4096;
 
+bool Label::LayoutInputs::operator==(const LayoutInputs& o) const {
+  return text == o.text && fontFile == o.fontFile && fontSize == o.fontSize && width == o.width && height == o.height &&
+         lineSpacing == o.lineSpacing && wrap == o.wrap && bold == o.bold && outline == o.outline && hAlign == o.hAlign &&
+         vAlign == o.vAlign && overflow == o.overflow;
+}
+
+// Layouts kept per label; enough for a countdown's or a blinking text's few states.
+constexpr size_t kKeptLayouts = 4;
+
 void Label::relayout() {
+  LayoutInputs inputs{codepoints_, fontFile_, fontSize_, width_, height_, lineSpacing_, wrap_,
+                      bold_, getOutlineSize(), hAlign_, vAlign_, overflow_};
+  for (const KeptLayout& k : kept_)
+    if (k.inputs == inputs) {
+      renderingSize_ = k.renderingSize;
+      glyphs_ = k.glyphs;
+      lines_ = k.lines;
+      fits_ = k.fits;
+      textSize_ = k.textSize;
+      Node::setContentSize(k.box);
+      return;
+    }
   float size = std::isfinite(fontSize_) ? std::min(kMaxFontSize, std::max(0.0f, fontSize_)) : 0.0f;
   const float requested = size;
   std::vector<Glyph> glyphs;
@@ -601,6 +622,8 @@ void Label::relayout() {
   fits_ = fits;
   textSize_ = text;
   Node::setContentSize(box);
+  if (kept_.size() == kKeptLayouts) kept_.erase(kept_.begin());
+  kept_.push_back({std::move(inputs), size, glyphs_, lines_, text, box, fits});
 }
 
 }  // namespace stage

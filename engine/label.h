@@ -190,6 +190,29 @@ class Label : public Node {
   std::vector<Line> lines_;
   Size textSize_;
   bool fits_ = true;
+
+  // The last few layouts with everything they were made from: a label that goes back to a text it
+  // showed (a countdown, a counter) takes its layout again instead of laying it out anew.
+  struct LayoutInputs {
+    std::u32string text;
+    std::string fontFile;
+    float fontSize, width, height, lineSpacing;
+    bool wrap, bold;
+    int outline;
+    TextHAlignment hAlign;
+    TextVAlignment vAlign;
+    Overflow overflow;
+    bool operator==(const LayoutInputs& o) const;
+  };
+  struct KeptLayout {
+    LayoutInputs inputs;
+    float renderingSize;
+    std::vector<Glyph> glyphs;
+    std::vector<Line> lines;
+    Size textSize, box;
+    bool fits;
+  };
+  std::vector<KeptLayout> kept_;
 };
 
 }  // namespace stage

@@ -124,6 +124,36 @@ TEST_F(Labels, RefitAfterTextChange) {
   EXPECT_TRUE(l->fitsBox());
 }
 
+TEST_F(Labels, ATextShownBeforeLaysOutAsIfNewAndAChangedBoxIsNotTakenForTheOldOne) {
+  auto layoutOf = [](const Label* l) {
+    std::string out = std::to_string(l->getRenderingFontSize()) + " " + std::to_string(l->getContentSize().width) + "x" +
+                      std::to_string(l->getContentSize().height) + (l->fitsBox() ? " fits" : " overflows");
+    for (const Label::Glyph& g : l->getGlyphs())
+      out += " " + std::to_string(g.pen.x) + "," + std::to_string(g.pen.y) + "/" + std::to_string(g.box.size.width);
+    return out;
+  };
+  auto fresh = [&](const std::string& text, Size box) {
+    Label* l = Label::createWithTTF(text, kGameFont, 60, box, TextHAlignment::LEFT, TextVAlignment::CENTER);
+    l->setOverflow(Label::Overflow::SHRINK);
+    return layoutOf(l);
+  };
+  // A countdown going round its texts, more of them than the label keeps.
+  Label* timer = Label::createWithTTF("00:00:02", kGameFont, 60, Size(70, 22), TextHAlignment::LEFT, TextVAlignment::CENTER);
+  timer->setOverflow(Label::Overflow::SHRINK);
+  for (int round = 0; round < 2; ++round)
+    for (const char* text : {"00:00:02", "00:00:01", "00:00:00", "00:01:15", "1", "00:00:02"}) {
+      timer->setString(text);
+      EXPECT_EQ(layoutOf(timer), fresh(text, Size(70, 22))) << text;
+    }
+  // The same text in another box, and back.
+  timer->setDimensions(140, 44);
+  EXPECT_EQ(layoutOf(timer), fresh("00:00:02", Size(140, 44)));
+  timer->setDimensions(70, 22);
+  EXPECT_EQ(layoutOf(timer), fresh("00:00:02", Size(70, 22)));
+  timer->setOverflow(Label::Overflow::NONE);
+  EXPECT_FALSE(timer->fitsBox());
+}
+
 TEST_F(Labels, WrapClampAndResizeHeight) {
   const std::string text = "Appreciate The Good Reviews & Block The Bad Reviews";
   Label* wrapped = Label::createWithTTF(text, kGameFont, 30, Size(200, 0));
