@@ -333,14 +333,23 @@ TEST_F(ShopMoneyTest, TheExchangeFiguresAndItsCharge) {
   auto notices = findAll<InsufficentScreen>(s);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0]->kind(), 1);
-  // Its buttons lie over the exchange buttons: a tap on them never reaches the shop.
+  // Its buttons lie over the exchange buttons ("Cancle" over -1, STORE by +1): a tap on them
+  // never reaches the shop, and STORE replaces the shop by a new one through the floor.
   wait(0.6);
-  tapNode(notices[0]->StoreButton);
   tapNode(notices[0]->CancelButton);
   wait(1);
+  EXPECT_EQ(figures(s), Figures(2, 10));
+  tapExchange(s->ExchangeButton);
+  notices = findAll<InsufficentScreen>(s);
+  ASSERT_EQ(notices.size(), 1u);
+  s->retain();
+  tapNode(notices[0]->StoreButton);
+  wait(1);
+  EXPECT_EQ(figures(s), Figures(2, 10));
+  EXPECT_NE(shop(), s);
+  s->release();
   EXPECT_EQ(getTotalDiamond(), 0);
   EXPECT_EQ(getTotalCupan(), 2);
-  EXPECT_EQ(figures(s), Figures(2, 10));
 }
 
 }  // namespace
