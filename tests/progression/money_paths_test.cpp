@@ -90,6 +90,10 @@ class PromotionMoneyTest : public BuildingTest {
  public:
   void wait(double s) { advanceTo(now() + s); }
   void oneFrame() { frame(); }
+  // A panel thumb, while the floor is still the running scene (a sale may have replaced it).
+  void pressBottomOnFloor(int i) {
+    if (runningLayer<Playarea>() == floor_) pressBottom(i);
+  }
   void tap(const stage::Node* n) { tapNode(n); }
   void back() { pressBack(); }
   void pressBottom(int i) {
@@ -341,9 +345,9 @@ TEST_F(PromotionMoneyTest, EverySaleThenEveryFastExitIsPaidOnceOrNotAtAll) {
          t->wait(0.6);
          t->tap(s->CloseButton);
        }},
-      {"a panel thumb at +0.1 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(0.1), t->pressBottom(0); }},
-      {"a panel thumb at +1.0 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(1.0), t->pressBottom(0); }},
-      {"a panel thumb at +2.0 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(2.0), t->pressBottom(0); }},
+      {"a panel thumb at +0.1 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(0.1), t->pressBottomOnFloor(0); }},
+      {"a panel thumb at +1.0 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(1.0), t->pressBottomOnFloor(0); }},
+      {"a panel thumb at +2.0 s", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(2.0), t->pressBottomOnFloor(0); }},
       {"the back key", false, [](PromotionMoneyTest* t, CountryUpgrade*) { t->wait(0.1), t->back(); }},
       {"the background", false,
        [](PromotionMoneyTest* t, CountryUpgrade*) {

@@ -22,6 +22,10 @@ class EvolutionTest : public gametest::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     launch();
+    // A save past its first run: the fresh floor after a sale starts no walk-through.
+    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
+    savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::flush();
     director()->replaceScene(stage::Scene::create());
     frame();
     setRandomDraws({0x9E3779B9u, 7u});
