@@ -90,42 +90,30 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
 }
 
 // Bands of rows are independent: each is cleared, then runs the fills that touch it in draw
-// order over its own rows, so the frame is the same whichever thread draws which band.
+// order over its own rows, so the frame is the same whichever thread draws which band. A fill
+// is made ready once, by the first band that needs it: one round of the threads a frame.
 void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
   for (Op& op : ops) op.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
   int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
   n = std::max(1, std::min(n, 8));
-  auto run = [&](int count, const std::function<void(int)>& job) {
-    if (n == 1) {
-      for (int i = 0; i < count; ++i) job(i);
-    } else {
-      pool.run(n, count, job);
-    }
-  };
-
-  // Each fill is made ready once, the threads sharing the fills out in runs.
   fills.resize(ops.size());
   ready.assign(ops.size(), 0);
-  const int runs = static_cast<int>((ops.size() + kFillsPerRun - 1) / kFillsPerRun);
-  run(runs, [&](int r) {
-    const size_t end = std::min(ops.size(), static_cast<size_t>(r + 1) * kFillsPerRun);
-    for (size_t i = static_cast<size_t>(r) * kFillsPerRun; i < end; ++i) {
-      const Op& op = ops[i];
-      ready[i] = raster::prepareFill(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i]);
-    }
-  });
+  if (statesSize < ops.size()) {
+    statesSize = ops.size() + ops.size() / 2;
+    states.reset(new std::atomic<uint8_t>[statesSize]);
+  }
+  for (size_t i = 0; i < ops.size(); ++i) states[i].store(0, std::memory_order_relaxed);
 
   const int bands = (frame.height + kBandRows - 1) / kBandRows;
   if (static_cast<int>(bins.size()) < bands) bins.resize(static_cast<size_t>(bands));
   for (int b = 0; b < bands; ++b) bins[static_cast<size_t>(b)].clear();
-  for (size_t i = 0; i < fills.size(); ++i) {
-    if (!ready[i]) continue;
-    const raster::Fill& f = fills[i];
-    for (int b = f.y0 / kBandRows; b <= (f.y1 - 1) / kBandRows; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const Op& op = ops[i];
+    for (int b = op.y0 / kBandRows; b <= (op.y1 - 1) / kBandRows; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
   }
   written.assign(static_cast<size_t>(bands), 0);
   const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
-  run(bands, [&](int b) {
+  auto band = [&](int b) {
     const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
     uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
     const size_t count = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
@@ -136,9 +124,33 @@ void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
     for (; i + 4 <= count; i += 4) std::memcpy(p + i * 4, four, 16);
     for (; i < count; ++i) std::memcpy(p + i * 4, px, 4);
     size_t w = 0;
-    for (uint32_t i : bins[static_cast<size_t>(b)]) w += raster::drawFill(frame, fills[i], rowBegin, rowEnd);
+    for (uint32_t i : bins[static_cast<size_t>(b)])
+      if (const raster::Fill* fill = readyFill(frame, i)) w += raster::drawFill(frame, *fill, rowBegin, rowEnd);
     written[static_cast<size_t>(b)] = w;
-  });
+  };
+  if (n == 1) {
+    for (int b = 0; b < bands; ++b) band(b);
+  } else {
+    pool.run(n, bands, band);
+  }
+}
+
+const raster::Fill* Renderer::Impl::readyFill(const Image& frame, size_t i) {
+  std::atomic<uint8_t>& state = states[i];
+  uint8_t s = state.load(std::memory_order_acquire);
+  if (s == 0) {
+    if (state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
+      const Op& op = ops[i];
+      ready[i] = raster::prepareFill(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i]);
+      state.store(2, std::memory_order_release);
+      s = 2;
+    }
+  }
+  while (s == 1) {
+    std::this_thread::yield();
+    s = state.load(std::memory_order_acquire);
+  }
+  return ready[i] ? &fills[i] : nullptr;
 }
 
 void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth) {

@@ -1,7 +1,11 @@
 #pragma once
 // The renderer's own state and the steps of a frame, shared by render.cpp (the frame: the tree
 // walk and the bands) and render_items.cpp (what each kind of node draws). Used only by them.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,7 +59,8 @@ using render_detail::Item;
 using render_detail::Kind;
 using render_detail::NodeClass;
 
-// One fill of the frame, recorded in draw order, made ready once and carried out band by band.
+// One fill of the frame, recorded in draw order with the rows it may touch, made ready once and
+// carried out band by band.
 struct Op {
   AffineTransform toPixel;
   Rect box;
@@ -64,12 +69,11 @@ struct Op {
   bool hasMatrix = false;
   const raster::ClipState* clip = nullptr;
   raster::Mask mask;
+  int y0 = 0, y1 = 0;
 };
 
 // Rows per band: the unit of work of the drawing threads, small enough to balance them.
 constexpr int kBandRows = 16;
-// Fills a thread makes ready at a time.
-constexpr size_t kFillsPerRun = 64;
 
 struct Renderer::Impl {
   using ClipState = raster::ClipState;
@@ -105,6 +109,11 @@ struct Renderer::Impl {
   std::vector<Op> ops;
   std::vector<raster::Fill> fills;          // the ops made ready
   std::vector<char> ready;                  // whether each op draws anything
+  // Per op: 0 not made ready, 1 being made ready by one band's thread, 2 ready. The first band
+  // that needs an op makes it ready; the others wait for that.
+  std::unique_ptr<std::atomic<uint8_t>[]> states;
+  size_t statesSize = 0;
+  const raster::Fill* readyFill(const Image& frame, size_t i);
   std::vector<std::vector<uint32_t>> bins;  // per band, the fills that touch it, in draw order
   std::vector<size_t> written;              // per band
   int threads = 0;
@@ -114,6 +123,12 @@ struct Renderer::Impl {
     if (!frame_ || (paint.color.a == 0 && !paint.matrix)) return;
     if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
     Op op;
+    // The rows it may touch, for the bins (making it ready only narrows them).
+    const Rect pb = toPixel.applyToRect(box);
+    if (!(pb.getMinY() > -1e9f && pb.getMaxY() < 1e9f)) return;
+    op.y0 = std::max({clip.y0, 0, static_cast<int>(std::floor(pb.getMinY()))});
+    op.y1 = std::min({clip.y1, frame_->height, static_cast<int>(std::ceil(pb.getMaxY()))});
+    if (op.y0 >= op.y1) return;
     op.toPixel = toPixel;
     op.box = box;
     op.paint = paint;
