@@ -729,6 +729,8 @@ void Playarea::UpdateTimerATM() {
     savestore::flush();
     return;
   }
+  // One countdown at a time: a second ticker would end the cooldown twice as fast.
+  if (ATMTimerLabel) ATMTimerLabel->stopAllActions();
   if (ATMParticle) ATMParticle->setVisible(false);
   ATMButton->setOpacity(150);
   ATMButton->setEnabled(false);

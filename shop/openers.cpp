@@ -1,5 +1,6 @@
 #include "shop/openers.h"
 
+#include "shop/atm_popup.h"
 #include "shop/booster_purchase.h"
 #include "shop/booster_storage.h"
 #include "shop/dpe_shop.h"
@@ -29,4 +30,5 @@ void RegisterShopOpeners() {
     if (popup) popup->CreatePlayarea(hours);
     return popup;
   });
+  RegisterOpener(Opener::ATM, [](int) -> stage::Node* { return ATMPopup::create(); });
 }

@@ -8,7 +8,7 @@
 
 #include "engine/settings.h"
 #include "shop/insufficent_screen.h"
-#include "tests/shop/shop_fixture.h"
+#include "tests/shop/reward_fixture.h"
 
 namespace {
 
@@ -353,3 +353,125 @@ TEST_F(ShopMoneyTest, TheExchangeFiguresAndItsCharge) {
 }
 
 }  // namespace
+
+// --- the floor's reward popups ------------------------------------------------------------------
+
+namespace {
+
+class RewardMoneyTest : public RewardTest {};
+
+// A reward popup paid: its opening on the floor, then its claim; the credit it showed.
+struct RewardClaim {
+  const char* name;
+  std::function<void(RewardMoneyTest&)> open;   // opens it on the floor
+  std::function<void(RewardMoneyTest&)> claim;  // the player's claim up to the credit
+  std::function<void(RewardMoneyTest&)> close;  // its own close after the claim
+  double coins, diamonds;                       // from 0 of each
+};
+
+const std::vector<RewardClaim>& rewardClaims() {
+  static const std::vector<RewardClaim> all = {
+      {"the ATM's video",
+       [](RewardMoneyTest& t) { t.openATM(); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.atm()->VideoButton);
+         t.wait(0.5);
+         javanatives::getReward();
+         t.step();
+       },
+       [](RewardMoneyTest& t) {
+         if (ATMPopup* p = t.atm()) t.tap(p->CloseButton);
+       },
+       45000, 0},
+  };
+  return all;
+}
+
+struct RewardExit {
+  const char* name;
+  std::function<void(RewardMoneyTest&, const RewardClaim&)> run;
+};
+
+const std::vector<RewardExit>& rewardExits() {
+  static const std::vector<RewardExit> all = {
+      {"its own close", [](RewardMoneyTest& t, const RewardClaim& c) { c.close(t); }},
+      {"a panel thumb at +0.1 s", [](RewardMoneyTest& t, const RewardClaim&) { t.wait(0.1), t.pressThumb(); }},
+      {"a panel thumb at +1.0 s", [](RewardMoneyTest& t, const RewardClaim&) { t.wait(1.0), t.pressThumb(); }},
+      {"a panel thumb at +2.0 s", [](RewardMoneyTest& t, const RewardClaim&) { t.wait(2.0), t.pressThumb(); }},
+      {"the background and back", [](RewardMoneyTest& t, const RewardClaim&) { t.toBackgroundAndBack(60); }},
+      {"a kill and a relaunch",
+       [](RewardMoneyTest& t, const RewardClaim&) {
+         savestore::killAfterOperations(0);
+         t.relaunch();
+         t.openFloor();
+       }},
+  };
+  return all;
+}
+
+}  // namespace
+
+TEST_F(RewardMoneyTest, EveryRewardThenEveryFastExitPaysWhatItShowedOnce) {
+  for (const RewardClaim& claim : rewardClaims()) {
+    for (const RewardExit& exit : rewardExits()) {
+      SCOPED_TRACE(std::string(claim.name) + ", then " + exit.name);
+      relaunch();
+      setIncome(5);
+      setRandomDraws({0});
+      savestore::setBool("isFirstTimeATM", true);
+      savestore::setBool("isTimerShow_10020", false);
+      setCoins(0);
+      setBalances(0, 0);
+      openFloor();
+      claim.open(*this);
+      claim.claim(*this);
+      exit.run(*this, claim);
+      wait(5);
+      EXPECT_EQ(getTotalCoin(), claim.coins) << "in memory";
+      EXPECT_EQ(getTotalDiamond(), claim.diamonds) << "in memory";
+      // Nothing left behind pays again.
+      javanatives::getReward();
+      wait(1);
+      relaunch();
+      EXPECT_EQ(getTotalCoin(), claim.coins) << "on disk";
+      EXPECT_EQ(getTotalDiamond(), claim.diamonds) << "on disk";
+    }
+  }
+}
+
+TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
+  struct Stale {
+    const char* flag;
+    std::function<void(RewardMoneyTest&)> request;  // opens the popup and asks for its video
+    double coins, diamonds;
+  };
+  const std::vector<Stale> rows = {
+      {"ATMDoubleRewards",
+       [](RewardMoneyTest& t) {
+         t.openATM();
+         t.tap(t.atm()->VideoButton);
+       },
+       45000, 0},
+  };
+  for (const Stale& row : rows) {
+    SCOPED_TRACE(row.flag);
+    relaunch();
+    setIncome(5);
+    setRandomDraws({0});
+    savestore::setBool("isFirstTimeATM", true);
+    setCoins(0);
+    setBalances(0, 0);
+    openFloor();
+    savestore::setBool(row.flag, true);
+    savestore::flush();
+    row.request(*this);
+    wait(2);
+    EXPECT_EQ(getTotalCoin(), 0);
+    EXPECT_EQ(getTotalDiamond(), 0);
+    javanatives::getReward();
+    wait(5);
+    EXPECT_EQ(getTotalCoin(), row.coins);
+    EXPECT_EQ(getTotalDiamond(), row.diamonds);
+    EXPECT_FALSE(savestore::getBool(row.flag));
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The floor's reward popups on the real floor: the income they are drawn from, their openers and
+// a new process on the same save.
+#include "app/app_delegate.h"
+#include "app/entry.h"
+#include "shop/atm_popup.h"
+#include "tests/shop/shop_fixture.h"
+
+class RewardTest : public ShopTest {
+ public:
+  using ShopTest::openFloor;
+  // getPerSecondCoin() reads exactly pps (5 when below 4: no floor collecting).
+  static void setIncome(double pps) {
+    if (pps <= 5) {
+      openFloors(1);
+      return;
+    }
+    openFloors(1, {0});
+    setDuration(0, 2.5);  // the shortest a floor takes
+    setReward(0, pps * 2.5);
+  }
+  static void setCoins(double x) {
+    savestore::setDouble("GameTotalCoin", x);
+    savestore::flush();
+  }
+  ATMPopup* atm() const { return dynamic_cast<ATMPopup*>(popup()); }
+  ATMPopup* openATM() {
+    floor_->ATM_MissionButtonPressed(floor_->ATMButton, TouchType::ENDED);
+    frame();
+    return atm();
+  }
+  // A new process on the same device: what reached the disk, the panels released again.
+  void relaunch() {
+    clearProcess();
+    stage::Settings::getInstance()->reopenFromDisk();
+    savestore::killAfterOperations(-1);
+    launch();
+    savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
+    savestore::flush();
+    isHintPlayareaRunning = false;
+  }
+  void toBackgroundAndBack(double seconds) {
+    appDelegate()->applicationDidEnterBackground();
+    clock().advance(static_cast<std::time_t>(seconds));
+    appDelegate()->applicationWillEnterForeground();
+    frame();
+  }
+  void TearDown() override {
+    savestore::killAfterOperations(-1);
+    ShopTest::TearDown();
+  }
+};
