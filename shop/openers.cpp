@@ -4,6 +4,7 @@
 #include "shop/booster_purchase.h"
 #include "shop/booster_storage.h"
 #include "shop/dpe_shop.h"
+#include "shop/flying_reward.h"
 #include "shop/time_travel.h"
 #include "ui/popup_openers.h"
 
@@ -31,4 +32,10 @@ void RegisterShopOpeners() {
     return popup;
   });
   RegisterOpener(Opener::ATM, [](int) -> stage::Node* { return ATMPopup::create(); });
+  // The tab carries the reward's kind, drawn by the floor.
+  RegisterOpener(Opener::FlyingReward, [](int kind) -> stage::Node* {
+    FlyingReward* popup = FlyingReward::create();
+    if (popup) popup->Create_PlayArea(kind);
+    return popup;
+  });
 }

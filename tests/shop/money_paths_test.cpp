@@ -383,6 +383,30 @@ const std::vector<RewardClaim>& rewardClaims() {
          if (ATMPopup* p = t.atm()) t.tap(p->CloseButton);
        },
        45000, 0},
+      {"the flying reward's coins",
+       [](RewardMoneyTest& t) { t.openFlying(1); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.flying()->VideoButton);
+         t.wait(0.5);
+         javanatives::getReward();
+         t.step();
+       },
+       [](RewardMoneyTest& t) {
+         if (FlyingReward* p = t.flying()) t.tap(p->CloseButton);
+       },
+       1000, 0},  // 500 + 0, doubled
+      {"the flying reward's diamonds",
+       [](RewardMoneyTest& t) { t.openFlying(2); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.flying()->VideoButton);
+         t.wait(0.5);
+         javanatives::getReward();
+         t.step();
+       },
+       [](RewardMoneyTest& t) {
+         if (FlyingReward* p = t.flying()) t.tap(p->CloseButton);
+       },
+       0, 6},
   };
   return all;
 }
@@ -452,6 +476,12 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
          t.tap(t.atm()->VideoButton);
        },
        45000, 0},
+      {"DoubleCoinVideo",
+       [](RewardMoneyTest& t) {
+         t.openFlying(2);
+         t.tap(t.flying()->VideoButton);
+       },
+       0, 6},
   };
   for (const Stale& row : rows) {
     SCOPED_TRACE(row.flag);

@@ -4,6 +4,7 @@
 #include "app/app_delegate.h"
 #include "app/entry.h"
 #include "shop/atm_popup.h"
+#include "shop/flying_reward.h"
 #include "tests/shop/shop_fixture.h"
 
 class RewardTest : public ShopTest {
@@ -28,6 +29,12 @@ class RewardTest : public ShopTest {
     floor_->ATM_MissionButtonPressed(floor_->ATMButton, TouchType::ENDED);
     frame();
     return atm();
+  }
+  FlyingReward* flying() const { return dynamic_cast<FlyingReward*>(popup()); }
+  FlyingReward* openFlying(int kind) {
+    floor_->OpenFlyingReward(kind);
+    frame();
+    return flying();
   }
   // A new process on the same device: what reached the disk, the panels released again.
   void relaunch() {
