@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/economy.h"
+#include "engine/settings.h"
 #include "floor/building_tables.h"
 #include "shop/insufficent_screen.h"
 #include "ui/olvek_hint.h"
@@ -48,6 +49,23 @@ TEST_F(BoosterMoneyTest, ExactlyThePriceOpensTheConfirmationOneLessTheNotice) {
   }
 }
 
+TEST_F(BoosterMoneyTest, TheNoticesStoreReplacesTheBoosterShopByThePurchaseShop) {
+  BoosterPurchase* s = openShop();
+  ASSERT_NE(s, nullptr);
+  buy(s, 3);
+  wait(0.5);
+  auto* notice = dynamic_cast<InsufficentScreen*>(s->getChildByTag(PopupBase::kChildPopupTag));
+  ASSERT_NE(notice, nullptr);
+  tap(s->CloseButton);  // the notice shields the shop
+  wait(0.5);
+  ASSERT_EQ(onFloor<BoosterPurchase>(), s);
+  tap(notice->StoreButton);
+  wait(1);
+  EXPECT_EQ(onFloor<BoosterPurchase>(), nullptr);
+  EXPECT_NE(onFloor<DPE_Shop>(), nullptr);
+  EXPECT_EQ(popupsOnFloor(), 1);
+}
+
 struct AnswerCase {
   const char* name;
   int booster;
@@ -82,6 +100,18 @@ TEST_F(BoosterMoneyTest, EachAnswerChargesWithWhatItBuysOnce) {
          t.pressThumb(0);
        },
        300, 0, 110},
+      {"USE NOW after the diamonds went below the price", 7,
+       [](BoosterMoneyTest& t, BoosterPurchase* s) {
+         setDiamonds(299);
+         t.tap(s->UseNowButton);
+       },
+       1000 - 299, 0, 100},
+      {"USE LATER after the diamonds went below the price", 7,
+       [](BoosterMoneyTest& t, BoosterPurchase* s) {
+         setDiamonds(299);
+         t.tap(s->UseLaterButton);
+       },
+       1000 - 299, 0, 100},
       {"USE NOW, then the shop's close at +0.1 s", 7,
        [](BoosterMoneyTest& t, BoosterPurchase* s) {
          t.tap(s->UseNowButton);
@@ -193,6 +223,47 @@ TEST_F(BoosterMoneyTest, EachBoosterActsOnTheFloorAsItsTableSays) {
     for (int b : c.boosters) floor_->PermenantBoosterStartCallBack(b);
     wait(c.wait);
     c.check(*this);
+  }
+}
+
+// A kill between the charge and a delayed effect: the booster waits in the warehouse, stored
+// with its charge; one used from the warehouse is still stored until the step that applies it.
+TEST_F(BoosterMoneyTest, AKillBeforeTheEffectLeavesTheBoosterStoredWithItsCharge) {
+  struct Case {
+    const char* name;
+    bool fromWarehouse;
+    double killAt;
+    double diamonds;
+    int stored;
+  } const cases[] = {
+      {"USE NOW, a kill at +1.0 s", false, 1.0, 1000 - price(1), 1},
+      {"USE NOW, a kill at +2.3 s", false, 2.3, 1000 - price(1), 1},
+      {"USE NOW, a kill after the effect", false, 2.6, 1000 - price(1), 0},
+      {"the warehouse's USE, a kill at +1.0 s", true, 1.0, 1000, 1},
+      {"the warehouse's USE, a kill after the effect", true, 2.2, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setDiamonds(1000);
+    store(1, c.fromWarehouse ? 1 : 0);
+    openFloor();
+    if (c.fromWarehouse) {
+      BoosterStorage* w = openWarehouse();
+      ASSERT_NE(w, nullptr);
+      use(w, 1);
+    } else {
+      BoosterPurchase* s = openShop();
+      ASSERT_NE(s, nullptr);
+      buy(s, 1);
+      wait(0.5);
+      tap(s->UseNowButton);
+    }
+    wait(c.killAt);
+    savestore::killAfterOperations(0);
+    stage::Settings::getInstance()->reopenFromDisk();
+    savestore::killAfterOperations(-1);
+    EXPECT_EQ(getTotalDiamond(), c.diamonds);
+    EXPECT_EQ(getBoosterCounterInStorage(1), c.stored);
   }
 }
 
