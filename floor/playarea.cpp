@@ -410,7 +410,8 @@ void Playarea::update(float) {
     const bool stamped = savestore::getBool(timerShowKey(WELCOMBACKNO));
     stage::log("Welcome back after %f seconds", away);
     stage::log("Welcome back timer flag %d", stamped ? 1 : 0);
-    if (away > 30 && stamped && !isHintPlayareaRunning) {
+    auto* open = dynamic_cast<PopupBase*>(getChildByTag(kWelcomeBackTag));
+    if (away > 30 && stamped && !isHintPlayareaRunning && !(open && open->AwaitsVideo())) {
       removeChildByTag(kWelcomeBackTag);
       if (Node* popup = MakePopup(Opener::WelcomeBack, -1)) addChild(popup, 100, kWelcomeBackTag);
     }

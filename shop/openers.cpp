@@ -6,6 +6,7 @@
 #include "shop/dpe_shop.h"
 #include "shop/flying_reward.h"
 #include "shop/time_travel.h"
+#include "shop/well_come_boss.h"
 #include "ui/popup_openers.h"
 
 namespace {
@@ -32,6 +33,7 @@ void RegisterShopOpeners() {
     return popup;
   });
   RegisterOpener(Opener::ATM, [](int) -> stage::Node* { return ATMPopup::create(); });
+  RegisterOpener(Opener::WelcomeBack, [](int) -> stage::Node* { return WellComeBoss::create(); });
   // The tab carries the reward's kind, drawn by the floor.
   RegisterOpener(Opener::FlyingReward, [](int kind) -> stage::Node* {
     FlyingReward* popup = FlyingReward::create();

@@ -124,6 +124,9 @@ class PopupBase : public stage::Layer {
   // Whether this popup keeps its host popup from taking taps for as long as it exists, even when
   // the host added it as a plain child.
   virtual bool ShieldsHost() const { return false; }
+  // Whether a return from the background must leave this popup in place: it waits on a rewarded
+  // video, whose own trip to the background is no reason to replace it.
+  virtual bool AwaitsVideo() const { return false; }
   // Adds child as this popup's popup child (tag 2121) and plays its entry; a child popup made
   // from this base gets the link given (by default none: it does not call the floor).
   void OpenChildPopup(stage::Node* child, int z, void (*entry)(stage::Node*), Link link);

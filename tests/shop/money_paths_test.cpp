@@ -407,6 +407,32 @@ const std::vector<RewardClaim>& rewardClaims() {
          if (FlyingReward* p = t.flying()) t.tap(p->CloseButton);
        },
        0, 6},
+      {"the welcome back's video",
+       [](RewardMoneyTest& t) { t.comeBackAfter(3600), t.wait(0.5); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.welcome()->VideoButton);
+         t.wait(0.5);
+         javanatives::getReward();
+         t.step();
+       },
+       [](RewardMoneyTest& t) {
+         if (WellComeBoss* p = t.welcome()) t.tap(p->CloseButton);
+       },
+       7200, 0},
+      {"the welcome back's tripling",
+       [](RewardMoneyTest& t) {
+         ShopTest::setBalances(WellComeBoss::kTriplePrice, 0);
+         t.comeBackAfter(3600), t.wait(0.5);
+       },
+       [](RewardMoneyTest& t) {
+         t.tap(t.welcome()->TripleButton);
+         t.wait(0.5);
+         t.tap(t.welcome()->SureButton);
+       },
+       [](RewardMoneyTest& t) {
+         if (WellComeBoss* p = t.welcome()) t.tap(p->CloseButton);
+       },
+       10800, 0},
   };
   return all;
 }
@@ -482,6 +508,13 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
          t.tap(t.flying()->VideoButton);
        },
        0, 6},
+      {"WelComeBoss",
+       [](RewardMoneyTest& t) {
+         t.comeBackAfter(3600);
+         t.wait(0.5);
+         t.tap(t.welcome()->VideoButton);
+       },
+       7200, 0},
   };
   for (const Stale& row : rows) {
     SCOPED_TRACE(row.flag);

@@ -5,6 +5,7 @@
 #include "app/entry.h"
 #include "shop/atm_popup.h"
 #include "shop/flying_reward.h"
+#include "shop/well_come_boss.h"
 #include "tests/shop/shop_fixture.h"
 
 class RewardTest : public ShopTest {
@@ -35,6 +36,15 @@ class RewardTest : public ShopTest {
     floor_->OpenFlyingReward(kind);
     frame();
     return flying();
+  }
+  WellComeBoss* welcome() const {
+    return floor_ ? dynamic_cast<WellComeBoss*>(floor_->getChildByTag(Playarea::kWelcomeBackTag)) : nullptr;
+  }
+  // Away for that long, then back on the floor: the welcome back, when the floor opens one.
+  WellComeBoss* comeBackAfter(double seconds) {
+    toBackgroundAndBack(seconds);
+    frame();
+    return welcome();
   }
   // A new process on the same device: what reached the disk, the panels released again.
   void relaunch() {
