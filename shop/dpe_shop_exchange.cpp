@@ -124,8 +124,13 @@ void DPE_Shop::ShowExchangeHint() {
 void DPE_Shop::HideExchangeHint() { HintPanel->runAction(EaseBackIn::create(ScaleTo::create(0.3f, 0.0f))); }
 
 bool DPE_Shop::onTouchBegan(Touch* touch, Event*) {
-  if (!IsTouchOn()) return true;
   const Vec2 at = touch->getLocation();
+  // A tap on the shop stops here, so the floor's buttons under its panel and tabs never see it;
+  // the panel thumbs around it still do.
+  bool onShop = isTapped(BigPanel, at, false) || isTapped(CloseButton, at, false);
+  for (Sprite* tab : TabButtons) onShop = onShop || isTapped(tab, at, false);
+  SetSwallowTouches(onShop);
+  if (!IsTouchOn()) return true;
   if (HintPanel->getScale() > 0) {
     // The panel covers the shop: only its close button reacts.
     if (isTapped(HintCloseButton, at, false) && HintCloseButton->getNumberOfRunningActions() == 0) {

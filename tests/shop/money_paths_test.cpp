@@ -308,7 +308,10 @@ TEST_F(ShopMoneyTest, TheExchangeFiguresAndItsCharge) {
     openFloor();
     DPE_Shop* s = openShop(2);
     stage::Node* const buttons[4] = {s->MinButton, s->MaxButton, s->MinusButton, s->PlusButton};
-    for (int tap : c.taps) tapExchange(buttons[tap]);
+    for (int tap : c.taps) {
+      tapExchange(buttons[tap]);
+      ASSERT_EQ(shop(), s) << "a tap on the shop reached the floor under it";
+    }
     EXPECT_EQ(figures(s), c.shown);
     EXPECT_EQ(getTotalDiamond(), c.diamonds);
   }
