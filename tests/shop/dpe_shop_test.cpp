@@ -105,8 +105,6 @@ TEST_F(DPEShopTest, TabsShowOnePageAndTheFloorOpensTheShopOnTheAskedPage) {
 TEST_F(DPEShopTest, TheExchangeNoticesStoreReplacesTheShopThroughTheFloor) {
   setBalances(3, 0);
   DPE_Shop* s = openShop(2);
-  // Once the shop has slid in: the page's buttons pass over the bottom thumbs on the way.
-  wait(0.4);
   tapExchange(s->PlusButton);
   tapExchange(s->ExchangeButton);
   auto notices = findAll<InsufficentScreen>(s);

@@ -168,7 +168,7 @@ TEST_F(ShopMoneyTest, EveryCreditMovesOnceWhateverEndsTheShopAfterIt) {
        1050, 0},
       {"the exchange",
        [](ShopMoneyTest& t, DPE_Shop* s) {
-         // Once the shop has slid in: the page's buttons pass over the bottom thumbs on the way.
+         // Once the shop is up: the page's buttons pass over the bottom thumbs on the way.
          t.wait(0.4);
          s->ResetLayer(2);
          t.tapExchange(s->PlusButton);

@@ -40,6 +40,9 @@ class ShopTest : public BuildingTest {
   DPE_Shop* openShop(int page) {
     floor_->OpenPurchaseShop(page == 2 ? 2 : 0);
     frame();
+    // The exchange page's buttons pass over the bottom thumbs while the shop slides in: its taps
+    // wait until it is up.
+    if (page == 2) wait(0.4);
     DPE_Shop* s = shop();
     if (s && page == 1) s->ResetLayer(1);
     return s;
