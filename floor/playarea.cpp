@@ -714,6 +714,10 @@ void Playarea::ShowAllButton() {
   }
 }
 
+void Playarea::CoinDoubleParticleRestart() {
+  if (CoinDoubleParticle) CoinDoubleParticle->resetSystem();
+}
+
 void Playarea::UpdateTimerATM() {
   if (!ATMButton || !savestore::getBool(timerShowKey(ATMVIDEONO))) return;
   const int e = static_cast<int>(getSavedTimeINTotalSecForBooster(ATMVIDEONO));

@@ -34,6 +34,8 @@ class FloorHub {
   virtual void TruckUpgradeCallBack() = 0;
   // The floor scene's layer, for popups that hand over to a popup of their own on the floor.
   virtual stage::Node* FloorLayer() = 0;
+  // The coin income has just been tripled: the coin counter's particles run again.
+  virtual void CoinDoubleParticleRestart() {}
 
  protected:
   ~FloorHub() = default;

@@ -8,6 +8,7 @@
 
 #include "engine/settings.h"
 #include "shop/insufficent_screen.h"
+#include "shop/profit_multiplier_popup.h"
 #include "tests/shop/reward_fixture.h"
 
 namespace {
@@ -353,6 +354,44 @@ TEST_F(ShopMoneyTest, TheExchangeFiguresAndItsCharge) {
   s->release();
   EXPECT_EQ(getTotalDiamond(), 0);
   EXPECT_EQ(getTotalCupan(), 2);
+}
+
+TEST_F(ShopMoneyTest, TheProfitMultiplierStaysOnWhateverFollowsItsVideo) {
+  struct Exit {
+    const char* name;
+    double at;
+    bool thumb;
+  };
+  const Exit exits[] = {{"a panel thumb", 0.1, true}, {"a panel thumb", 1.0, true}, {"a panel thumb", 2.0, true},
+                        {"nothing", 0.1, false}};
+  for (const Exit& exit : exits) {
+    SCOPED_TRACE(std::string(exit.name) + " at +" + std::to_string(exit.at));
+    savestore::setBool("isTimerShow_5659", false);
+    setTemporaryBooster(0, false);
+    openFloor();
+    tapNode(floor_->ProfitX3Button);
+    frame();
+    auto* p = dynamic_cast<MultiplyProfitePopup*>(popup());
+    ASSERT_NE(p, nullptr);
+    wait(0.5);
+    tapNode(p->VideoButton);
+    javanatives::getReward();
+    step();
+    wait(exit.at);
+    if (exit.thumb) pressThumb();
+    wait(2);
+    EXPECT_EQ(dynamic_cast<MultiplyProfitePopup*>(popup()), nullptr);
+    stage::Settings::getInstance()->reopenFromDisk();
+    EXPECT_TRUE(getTemporaryBooster(0));
+    EXPECT_TRUE(savestore::getBool("isTimerShow_5659"));
+    EXPECT_EQ(getSavedTimeINTotalSecForBooster(PROFITVIDEONO), 0);
+    // A second answer to the same video, the popup gone, switches nothing again.
+    clock().advance(30);
+    javanatives::getReward();
+    wait(1);
+    EXPECT_EQ(getSavedTimeINTotalSecForBooster(PROFITVIDEONO), 30);
+    clock().advance(-30);
+  }
 }
 
 }  // namespace
