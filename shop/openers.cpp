@@ -6,6 +6,7 @@
 #include "shop/dpe_shop.h"
 #include "shop/flying_reward.h"
 #include "shop/profit_multiplier_popup.h"
+#include "shop/spin_wheel.h"
 #include "shop/time_travel.h"
 #include "shop/well_come_boss.h"
 #include "ui/popup_openers.h"
@@ -26,6 +27,7 @@ void RegisterShopOpeners() {
   RegisterOpener(Opener::DiamondShop, [](int) { return shopOn(0); });
   RegisterOpener(Opener::PurchaseShop, [](int tab) { return shopOn(tab); });
   RegisterOpener(Opener::Booster, [](int) -> stage::Node* { return BoosterPurchase::create(); });
+  RegisterOpener(Opener::Spin, [](int) -> stage::Node* { return SpinWheelPopup::create(); });
   RegisterOpener(Opener::ProfitX3, [](int) -> stage::Node* { return MultiplyProfitePopup::create(); });
   RegisterOpener(Opener::BoosterStorage, [](int) -> stage::Node* { return BoosterStorage::create(); });
   // The tab carries the hours of income the time travel pays.

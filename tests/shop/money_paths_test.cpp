@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "shop/insufficent_screen.h"
 #include "shop/profit_multiplier_popup.h"
+#include "shop/spin_wheel.h"
 #include "tests/shop/reward_fixture.h"
 
 namespace {
@@ -391,6 +392,42 @@ TEST_F(ShopMoneyTest, TheProfitMultiplierStaysOnWhateverFollowsItsVideo) {
     wait(1);
     EXPECT_EQ(getSavedTimeINTotalSecForBooster(PROFITVIDEONO), 30);
     clock().advance(-30);
+  }
+}
+
+TEST_F(ShopMoneyTest, ASpinThatHasStartedPaysOnceWhateverRemovesTheWheel) {
+  struct Exit {
+    const char* name;
+    double at;
+    int how;  // 0 a panel thumb, 1 the floor removing it, 2 nothing
+  };
+  const Exit exits[] = {{"a panel thumb", 0.1, 0}, {"a panel thumb", 1.0, 0}, {"a panel thumb", 2.0, 0},
+                        {"the floor removing it mid-spin", 2.0, 1}, {"nothing", 0.1, 2}};
+  setRandomDraws({0});  // segment 0: 20 diamonds
+  for (const Exit& exit : exits) {
+    SCOPED_TRACE(std::string(exit.name) + " at +" + std::to_string(exit.at));
+    setBalances(50, 0);
+    savestore::setBool(SpinWheelPopup::kFirstSpinKey, false);
+    savestore::flush();
+    openFloor();
+    tapNode(floor_->SpinButton);
+    frame();
+    wait(1);
+    auto* w = dynamic_cast<SpinWheelPopup*>(popup());
+    ASSERT_NE(w, nullptr);
+    tapNode(w->SpinButton);
+    wait(exit.at);
+    if (exit.how == 0) pressThumb();
+    if (exit.how == 1) floor_->removeChildByTag(PopupBase::kChildPopupTag);
+    wait(8);
+    if (auto* still = dynamic_cast<SpinWheelPopup*>(popup())) {
+      tapNode(still->CollectButton);
+      wait(3);
+    }
+    EXPECT_EQ(getTotalDiamond(), 70);
+    stage::Settings::getInstance()->reopenFromDisk();
+    EXPECT_EQ(getTotalDiamond(), 70);
+    EXPECT_TRUE(savestore::getBool(SpinWheelPopup::kFirstSpinKey));
   }
 }
 
