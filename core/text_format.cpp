@@ -22,6 +22,8 @@ std::string print(const char* fmt, T... values) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 std::string format(const char* fmt, int i) { return print(fmt, i); }
+std::string format(const char* fmt, const std::string& s, int i) { return print(fmt, s.c_str(), i); }
+std::string format(const char* fmt, int i, const std::string& s) { return print(fmt, i, s.c_str()); }
 std::string format(const char* fmt, const std::string& s) { return print(fmt, s.c_str()); }
 std::string format(const char* fmt, const std::string& a, const std::string& b) {
   return print(fmt, a.c_str(), b.c_str());

@@ -5,6 +5,7 @@
 #include "core/text_format.h"
 #include "core/store_io.h"
 #include "engine/actions.h"
+#include "progression/pm_pages.h"
 #include "progression/pm_popup.h"
 #include "progression/promotion_rules.h"
 #include "ui/effects.h"
@@ -18,6 +19,7 @@ using layout::Build;
 using layout::H;
 using layout::W;
 using layout::Widgets;
+using pm_pages::show;
 
 namespace {
 
@@ -26,18 +28,11 @@ const char* const kBuy = "PM_MC_PurchaseBTN.png";
 constexpr int kBadgeBurst = 3;
 constexpr int kBadges = 2;
 
-void show(ui::Button* b, const std::string& picture) { b->loadTextures(picture, picture, picture, ui::Widget::TextureResType::PLIST); }
-
+// The shown texts' keys take a long long ("%lldX"), which format does not print.
 std::string withNumber(const char* fmt, long long n) {
   char buf[96];
   std::snprintf(buf, sizeof buf, MultiLanguage(fmt).c_str(), n);
   return buf;
-}
-int rowOfTag(int tag) {
-  if (tag == -1) return -1;
-  for (int i = 0; i < PM_Popup::kFloorRows; ++i)
-    if (getMasterChefTag(i) == tag) return i;
-  return -1;
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ bool PM_Popup::CheckChefExlamation() {
 void PM_Popup::MentorPurchaseBTNPressed(Object* sender, TouchType type) {
   auto* button = dynamic_cast<ui::Button*>(sender);
   if (!button || !Taking()) return;
-  const int i = rowOfTag(button->getActionTag());
+  const int i = pm_pages::rowOfTag(button->getActionTag(), kFloorRows, getMasterChefTag);
   if (i < 0) return;
   switch (type) {
     case TouchType::BEGAN:

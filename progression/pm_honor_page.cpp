@@ -1,9 +1,8 @@
 // The promotion popup's honor page: ten floor rows bought with current honor, and "One Tap Buy".
-#include <cstdio>
-
 #include "core/saved_game.h"
 #include "core/text_format.h"
 #include "engine/actions.h"
+#include "progression/pm_pages.h"
 #include "progression/pm_popup.h"
 #include "progression/promotion_rules.h"
 #include "ui/effects.h"
@@ -16,6 +15,7 @@ using layout::Build;
 using layout::H;
 using layout::W;
 using layout::Widgets;
+using pm_pages::show;
 
 namespace {
 
@@ -23,19 +23,8 @@ const char* const kBuy = "PM_HonorBTN.png";
 const char* const kBuyDisabled = "PM_HonorBTN_Disable.png";
 constexpr int kPrestigeBurst = 5;
 
-void show(ui::Button* b, const std::string& picture) { b->loadTextures(picture, picture, picture, ui::Widget::TextureResType::PLIST); }
-
 std::string earnings(const std::string& floor, int level) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, MultiLanguage("%s Floor \nEarnings X%d").c_str(), floor.c_str(), level + 1);
-  return buf;
-}
-
-int rowOfTag(int tag) {
-  if (tag == -1) return -1;
-  for (int i = 0; i < PM_Popup::kFloorRows; ++i)
-    if (getHonorTag(i) == tag) return i;
-  return -1;
+  return format(MultiLanguage("%s Floor \nEarnings X%d").c_str(), floor, level + 1);
 }
 
 }  // namespace
@@ -142,7 +131,7 @@ bool PM_Popup::CheckHonorExlamation() { return getTotalCurrentHonor() >= getHono
 void PM_Popup::HonorPurchaseBTNPressed(Object* sender, TouchType type) {
   auto* button = dynamic_cast<ui::Button*>(sender);
   if (!button || !Taking()) return;
-  const int i = rowOfTag(button->getActionTag());
+  const int i = pm_pages::rowOfTag(button->getActionTag(), kFloorRows, getHonorTag);
   if (i < 0) return;
   switch (type) {
     case TouchType::BEGAN:

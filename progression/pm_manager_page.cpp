@@ -1,9 +1,8 @@
 // The promotion popup's manager page: eleven rows bought with coins, and "Take All".
-#include <cstdio>
-
 #include "core/saved_game.h"
 #include "core/text_format.h"
 #include "engine/actions.h"
+#include "progression/pm_pages.h"
 #include "progression/pm_popup.h"
 #include "progression/promotion_rules.h"
 #include "ui/effects.h"
@@ -16,6 +15,7 @@ using layout::Build;
 using layout::H;
 using layout::W;
 using layout::Widgets;
+using pm_pages::show;
 
 namespace {
 
@@ -25,22 +25,10 @@ const char* const kBuyDisabled = "PM_Man_Pur_BTN_disable.png";
 const char* const kTakeAll = "PM_ManagerTakeAll.png";
 const char* const kTakeAllDisabled = "PM_ManagerTakeAll_Disable.png";
 
-void show(ui::Button* b, const std::string& picture) { b->loadTextures(picture, picture, picture, ui::Widget::TextureResType::PLIST); }
-
 std::string describe(int k, const std::vector<std::string>& floors) {
   if (k == 0) return format(MultiLanguage("10%s Profit Increase In Selling").c_str(), std::string("%"));
   if (getManagerLevel(k) == 1) return format(MultiLanguage("Automize %s Floor").c_str(), floors[k - 1]);
-  char buf[160];
-  std::snprintf(buf, sizeof buf, MultiLanguage("%dX Profit Of %s Floor").c_str(), getManagerLevel(k), floors[k - 1].c_str());
-  return buf;
-}
-
-// The row k's manager tag; -1 for a row outside the list.
-int rowOfTag(int tag) {
-  if (tag == -1) return -1;
-  for (int k = 0; k < PM_Popup::kManagerRows; ++k)
-    if (getManagerTag(k) == tag) return k;
-  return -1;
+  return format(MultiLanguage("%dX Profit Of %s Floor").c_str(), getManagerLevel(k), floors[k - 1]);
 }
 
 }  // namespace
@@ -162,7 +150,7 @@ bool PM_Popup::CheckManagerValue() {
 void PM_Popup::ManagerBTNPressed(Object* sender, TouchType type) {
   auto* button = dynamic_cast<ui::Button*>(sender);
   if (!button || !Taking()) return;
-  const int k = rowOfTag(button->getActionTag());
+  const int k = pm_pages::rowOfTag(button->getActionTag(), kManagerRows, getManagerTag);
   if (k < 0) return;
   const Size bs = button->getContentSize();
   Sprite* coin = ManagerCoinIcon[k];

@@ -12,27 +12,12 @@
 #include <string>
 
 #include "engine/settings.h"
+#include "tests/host/test_scenes.h"
 
 namespace {
 
-struct HostRun {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
-
-// prefix: an env(1) call in front, if any.
-HostRun runHost(const std::string& args, const std::string& prefix = "") {
-  HostRun r;
-  std::string command = prefix + std::string(MM_HOST_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using hosttest::HostRun;
+using hosttest::runHost;
 
 std::string freshDir(const std::string& name) {
   std::string dir = ::testing::TempDir() + name;

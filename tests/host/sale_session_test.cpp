@@ -9,22 +9,14 @@
 #include "host/session.h"
 #include "host/script.h"
 #include "tests/host/golden.h"
+#include "tests/host/test_scenes.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
 class SaleSessionTest : public gametest::GameTest {
  protected:
-  int run(host::Session& session, const std::string& text) {
-    std::vector<host::Command> commands;
-    host::ScriptError bad;
-    if (!host::parseScript(text, commands, bad)) {
-      ADD_FAILURE() << "line " << bad.line << ": " << bad.message;
-      return -1;
-    }
-    err_.str("");
-    return session.run(commands, "sale.txt", err_);
-  }
+  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "sale.txt", err_); }
   std::ostringstream err_;
 };
 

@@ -15,25 +15,12 @@
 #include <string>
 
 #include "host/options.h"
+#include "tests/host/test_scenes.h"
 
 namespace {
 
-struct HostRun {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
-
-HostRun runHost(const std::string& args) {
-  HostRun r;
-  FILE* p = popen((std::string(MM_HOST_BINARY) + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using hosttest::HostRun;
+using hosttest::runHost;
 
 // A save folder with a game played for a second in it.
 std::string playedSave(const std::string& name) {

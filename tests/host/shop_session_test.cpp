@@ -9,22 +9,14 @@
 #include "javapart/java_part.h"
 #include "javapart/natives.h"
 #include "shop/dpe_shop.h"
+#include "tests/host/test_scenes.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
 class ShopSessionTest : public gametest::GameTest {
  protected:
-  int run(host::Session& session, const std::string& text) {
-    std::vector<host::Command> commands;
-    host::ScriptError bad;
-    if (!host::parseScript(text, commands, bad)) {
-      ADD_FAILURE() << "line " << bad.line << ": " << bad.message;
-      return -1;
-    }
-    err_.str("");
-    return session.run(commands, "shop.txt", err_);
-  }
+  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "shop.txt", err_); }
   static std::string tapAt(const stage::Node* n, const char* comment) {
     const stage::Vec2 p = worldCentre(n);
     std::ostringstream s;

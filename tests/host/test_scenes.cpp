@@ -1,7 +1,13 @@
 #include "tests/host/test_scenes.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/clipping_node.h"
@@ -16,6 +22,8 @@
 #include "engine/ui_button.h"
 #include "engine/ui_scroll_view.h"
 #include "engine/value.h"
+#include "host/script.h"
+#include "host/session.h"
 
 namespace hosttest {
 
@@ -241,6 +249,30 @@ Scene* buildShowcaseScene(const std::string& dir) {
   skeleton->setAnimation(0, "Walk", true);
   scene->addChild(skeleton);
   return scene;
+}
+
+int runScript(host::Session& session, const std::string& text, const std::string& name, std::ostringstream& err) {
+  std::vector<host::Command> commands;
+  host::ScriptError bad;
+  if (!host::parseScript(text, commands, bad)) {
+    ADD_FAILURE() << "line " << bad.line << ": " << bad.message;
+    return -1;
+  }
+  err.str("");
+  return session.run(commands, name, err);
+}
+
+HostRun runHost(const std::string& args, const std::string& prefix) {
+  HostRun r;
+  std::string command = prefix + std::string(MM_HOST_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
 }
 
 }  // namespace hosttest

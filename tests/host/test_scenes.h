@@ -1,7 +1,12 @@
 #pragma once
 // Engine-only scenes for the host's tests (no game code): one to drive with a script, one that
-// shows every kind of thing the renderer draws.
+// shows every kind of thing the renderer draws; and the runners of a script and of the program.
+#include <sstream>
 #include <string>
+
+namespace host {
+class Session;
+}
 
 namespace stage {
 class Label;
@@ -26,5 +31,16 @@ TapScene buildTapScene();
 
 // Pictures and skeleton files the showcase needs are written into dir.
 stage::Scene* buildShowcaseScene(const std::string& dir);
+
+// Parses text and runs it in session under the script name; a script that does not parse is a
+// test failure and -1. err holds what the run wrote to it.
+int runScript(host::Session& session, const std::string& text, const std::string& name, std::ostringstream& err);
+
+struct HostRun {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+// The munchmill program run with args; prefix: a command in front (env(1), a cd), if any.
+HostRun runHost(const std::string& args, const std::string& prefix = "");
 
 }  // namespace hosttest
