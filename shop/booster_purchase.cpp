@@ -59,24 +59,11 @@ bool BoosterPurchase::init() {
 }
 
 void BoosterPurchase::CreatePlayarea() {
-  layout::Widgets w = layout::Build(this, {
-      layout::Layer("content"),
-      layout::Picture("panel", "Common_BigPopupBG.png").In("content").At(317, 546),
-      layout::Picture("close", "Common_PopupCloseBTN_Small.png").In("content").At(585, 923),
-      layout::Label("title", "Booster").In("panel").At(300, 776).Style(Text(50, 200, 55)),
-  });
-  Content = w.layer("content");
-  BigPanel = w.sprite("panel");
-  CloseButton = w.sprite("close");
-  IdleCloseBtnEffect(CloseButton);
-
-  BoosterList = ui::ScrollView::create();
-  BoosterList->setDirection(ui::ScrollView::Direction::VERTICAL);
-  BoosterList->setContentSize(Size(boostertable::kListWidth, boostertable::kListHeight));
-  BoosterList->setBounceEnabled(true);
-  BoosterList->setScrollBarEnabled(false);
-  BoosterList->setPosition(36, 157);
-  Content->addChild(BoosterList);
+  const boostertable::Frame frame = boostertable::BuildFrame(this, "Booster", 200);
+  Content = frame.content;
+  BigPanel = frame.panel;
+  CloseButton = frame.close;
+  BoosterList = frame.list;
 
   float pitch = 0;
   for (int b = 0; b < boostertable::kCount; ++b) {

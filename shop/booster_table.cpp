@@ -1,6 +1,7 @@
 #include "shop/booster_table.h"
 
 #include "core/text_format.h"
+#include "ui/effects.h"
 #include "ui/layout.h"
 
 using namespace stage;
@@ -19,6 +20,24 @@ const std::array<Booster, kCount> kBoosters = {{
     {"Coins Multiplier", "Double The Current Coins", 199},
     {"Profit Plus", "10% Increase In All Store Profit", 300},
 }};
+
+Frame BuildFrame(Node* popup, const char* title, float titleWidth) {
+  layout::Widgets w = layout::Build(popup, {
+      layout::Layer("content"),
+      layout::Picture("panel", "Common_BigPopupBG.png").In("content").At(317, 546),
+      layout::Picture("close", "Common_PopupCloseBTN_Small.png").In("content").At(585, 923),
+      layout::Label("title", title).In("panel").At(300, 776).Style(Text(50, titleWidth, 55)),
+  });
+  Frame f{w.layer("content"), w.sprite("panel"), w.sprite("close"), ui::ScrollView::create()};
+  IdleCloseBtnEffect(f.close);
+  f.list->setDirection(ui::ScrollView::Direction::VERTICAL);
+  f.list->setContentSize(Size(kListWidth, kListHeight));
+  f.list->setBounceEnabled(true);
+  f.list->setScrollBarEnabled(false);
+  f.list->setPosition(36, 157);
+  f.content->addChild(f.list);
+  return f;
+}
 
 Sprite* BuildHolder(Node* list, int booster) {
   const Booster& b = kBoosters[static_cast<size_t>(booster)];
