@@ -8,6 +8,7 @@
 #include "core/time_stamps.h"
 #include "engine/actions.h"
 #include "shop/dpe_shop.h"
+#include "ui/labels.h"
 #include "ui/multi_language.h"
 #include "ui/reward_effects.h"
 
@@ -90,11 +91,7 @@ void DPE_Shop::UpdateTimerBDP() {
       SetAvailable(l, false);
       l->setString(countdownText(FreeMinutes, FreeSeconds));
     }
-    diamond->stopAllActionsByTag(kTickTag);
-    Action* tick = RepeatForever::create(
-        Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { FreeTick(); })));
-    tick->setTag(kTickTag);
-    diamond->runAction(tick);
+    RestartSecondTicker(diamond, kTickTag, [this] { FreeTick(); });
   } else {
     diamond->stopAllActions();
     ShowFree();

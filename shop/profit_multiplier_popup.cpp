@@ -144,10 +144,7 @@ void MultiplyProfitePopup::UpdateTimerATM() {
   Minutes = r / 60;
   Seconds = r % 60;
   SetTextAndRefit(CountdownLabel, CountdownText(Minutes, Seconds));
-  CountdownLabel->stopAllActionsByTag(kCountdownActionTag);
-  Action* ticker = RepeatForever::create(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { Tick(); })));
-  ticker->setTag(kCountdownActionTag);
-  CountdownLabel->runAction(ticker);
+  RestartSecondTicker(CountdownLabel, kCountdownActionTag, [this] { Tick(); });
 }
 
 void MultiplyProfitePopup::Tick() {

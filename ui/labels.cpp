@@ -1,5 +1,6 @@
 #include "ui/labels.h"
 
+#include "engine/actions.h"
 #include "ui/multi_language.h"
 
 using namespace stage;
@@ -59,4 +60,12 @@ void SetTextAndRefit(Label* label, const std::string& text) {
   if (!label) return;
   label->setString(text);
   Refit(label);
+}
+
+void RestartSecondTicker(stage::Node* node, int tag, std::function<void()> tick) {
+  node->stopAllActionsByTag(tag);
+  stage::Action* ticker = stage::RepeatForever::create(
+      stage::Sequence::create(stage::DelayTime::create(1.0f), stage::CallFunc::create(std::move(tick))));
+  ticker->setTag(tag);
+  node->runAction(ticker);
 }

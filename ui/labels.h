@@ -1,6 +1,7 @@
 #pragma once
 // The label factory of nearly every text: the game's TTF font in English, the platform's system
 // font in every other language.
+#include <functional>
 #include <string>
 
 #include "engine/label.h"
@@ -62,6 +63,10 @@ stage::Label* LabelCreate(stage::Node* parent, const std::string& text, const st
 void Refit(stage::Label* label);
 // New text, then the re-fit. Null labels are skipped.
 void SetTextAndRefit(stage::Label* label, const std::string& text);
+
+// Countdowns tick on their own node: the ticker under tag is replaced by one calling tick every
+// second, so removing the node ends it.
+void RestartSecondTicker(stage::Node* node, int tag, std::function<void()> tick);
 
 // Name of the underline child a style with underline adds.
 extern const char* const kUnderlineName;
