@@ -15,6 +15,7 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "events/openers.h"
 #include "floor/openers.h"
 #include "floor/playarea.h"
 #include "progression/openers.h"
@@ -48,6 +49,7 @@ void ConnectFolders() {
   RegisterScreenOpeners();
   RegisterProgressionOpeners();
   RegisterShopOpeners();
+  RegisterEventsOpeners();
 }
 
 }  // namespace
