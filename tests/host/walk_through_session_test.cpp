@@ -8,15 +8,11 @@
 
 #include "core/saved_game.h"
 #include "core/process_values.h"
-#include "floor/playarea_hint.h"
-#include "floor/truck_upgrade_popup.h"
 #include "host/stored_values.h"
 #include "tests/host/golden.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/host/walk_through.h"
 
 namespace {
-
-using stage::Vec2;
 
 // The saved game's money and level keys.
 bool moneyOrLevel(const std::string& key) {
@@ -34,69 +30,11 @@ bool moneyOrLevel(const std::string& key) {
   return false;
 }
 
-class WalkThroughSession : public gametest::GameTest {
- protected:
-  void wait(double s) { advanceTo(now() + s); }
-  PlayareaHint* hint(stage::Node* host) const { return WalkThroughOn(host); }
-  // Frames until the overlay on host shows step s and takes taps (at most seconds).
-  bool untilStep(stage::Node* host, int s, double seconds) {
-    for (int k = 0; k <= framesFor(seconds); ++k) {
-      PlayareaHint* h = hint(host);
-      if (h && h->HintStep == s && h->isVisible() && h->getScale() == 1 && !h->TapGuardBusy()) return true;
-      frame();
-    }
-    return false;
-  }
-  // A drag on the building that brings the floor's wall to the middle of the view.
-  void showFloor(Playarea* f, int i) {
-    const float dy = 560 - worldCentre(f->FloorBG[static_cast<size_t>(i)]).y;
-    if (std::abs(dy) < 40) return;
-    const Vec2 from(320, dy > 0 ? 300 : 900);
-    touchDown(from);
-    for (int k = 1; k <= 20; ++k) {
-      touchMove(Vec2(from.x, from.y + dy * k / 20));
-      frame();
-    }
-    touchUp(Vec2(from.x, from.y + dy));
-    frame();
-  }
-  bool onView(Playarea* f, stage::Node* n) const {
-    const float y = worldCentre(n).y;
-    return y > f->FloorScrollView->getPositionY() + 20 && y < 980;
-  }
-};
+class WalkThroughSession : public hosttest::WalkThroughPlayer {};
 
 TEST_F(WalkThroughSession, ANewInstallPlaysThroughTheWalkThroughToFourOpenFloors) {
-  launch();
-  installJava("CheckInstalledAppVersion", "()Z", javapart::JValue(false));
-  advanceTo(4.5);
-  tapPoint(216, 365);
-  Playarea* f = runUntilLayer<Playarea>(6);
+  Playarea* f = PlayWalkThrough();
   ASSERT_NE(f, nullptr);
-
-  // The walk-through, every step through what the player sees.
-  ASSERT_TRUE(untilStep(f, 0, 7));
-  tapPoint(320, 300);
-  ASSERT_TRUE(untilStep(f, 1, 2));
-  tapPoint(320, 300);
-  ASSERT_TRUE(untilStep(f, 2, 2));
-  tapNode(f->UnlockButton[0]);
-  ASSERT_TRUE(untilStep(f, 3, 9));
-  tapNode(f->UpgradeButton[0]);
-  ASSERT_TRUE(untilStep(f, 4, 2));
-  for (int k = 0; k < framesFor(30) && !f->TapToStartCover[0]->isVisible(); ++k) frame();
-  tapNode(f->FloorTapArea[0]);
-  ASSERT_TRUE(untilStep(f, 5, 2));
-  for (int k = 0; k < framesFor(60) && f->TruckButton->getOpacity() != 255; ++k) frame();
-  tapNode(f->TruckButton);
-  auto* truck = dynamic_cast<TruckUpgradePopup*>(f->getChildByTag(Playarea::kPopupTag));
-  ASSERT_NE(truck, nullptr);
-  ASSERT_TRUE(untilStep(truck, 7, 2));
-  tapNode(truck->TruckBuyButton);
-  ASSERT_TRUE(untilStep(truck, 8, 2));
-  tapNode(truck->TruckPopupClose);
-  wait(1);
-  ASSERT_EQ(hint(f), nullptr);
   ASSERT_FALSE(isHintPlayareaRunning);
 
   // Then the player's own play: each idle floor started, each floor upgraded up to level 5 as its
