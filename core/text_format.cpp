@@ -28,4 +28,7 @@ std::string format(const char* fmt, const std::string& s) { return print(fmt, s.
 std::string format(const char* fmt, const std::string& a, const std::string& b) {
   return print(fmt, a.c_str(), b.c_str());
 }
+std::string format(const char* fmt, const std::string& a, const std::string& b, const std::string& c) {
+  return print(fmt, a.c_str(), b.c_str(), c.c_str());
+}
 #pragma GCC diagnostic pop

@@ -8,6 +8,8 @@ std::string format(const char* fmt, int i);
 std::string format(const char* fmt, const std::string& s);
 // fmt with two texts ("Upgrade The %s Floor For %s Times").
 std::string format(const char* fmt, const std::string& a, const std::string& b);
+// fmt with three texts ("%s %s %s").
+std::string format(const char* fmt, const std::string& a, const std::string& b, const std::string& c);
 // fmt with a text then a number ("%s Floor Earnings X%d"), and the other way round.
 std::string format(const char* fmt, const std::string& s, int i);
 std::string format(const char* fmt, int i, const std::string& s);

@@ -1,10 +1,12 @@
 #include "events/openers.h"
 
+#include "events/achievement_popup.h"
+#include "events/daily_mission_popup.h"
 #include "ui/popup_openers.h"
 
 void RegisterEventsOpeners() {
   // Opener::Contest will open the contest entry.
   // Opener::Comments will open the fan comment inbox.
-  // Opener::Achievements will open the achievements popup.
-  // Opener::Mission will open the daily mission popup.
+  RegisterOpener(Opener::Achievements, [](int) -> stage::Node* { return AchievementPopup::create(); });
+  RegisterOpener(Opener::Mission, [](int) -> stage::Node* { return DailyMissionPopup::create(); });
 }
