@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/settings.h"
+#include "shop/daily_bonus.h"
+#include "shop/daily_streak.h"
 #include "shop/insufficent_screen.h"
 #include "shop/profit_multiplier_popup.h"
 #include "shop/spin_wheel.h"
@@ -437,7 +439,44 @@ TEST_F(ShopMoneyTest, ASpinThatHasStartedPaysOnceWhateverRemovesTheWheel) {
 
 namespace {
 
-class RewardMoneyTest : public RewardTest {};
+class RewardMoneyTest : public RewardTest {
+ public:
+  SpinWheelPopup* wheel() const { return dynamic_cast<SpinWheelPopup*>(popup()); }
+  // The wheel opened from the floor, with its free spin still there or used.
+  void openWheel(bool freeSpin) {
+    savestore::setBool(SpinWheelPopup::kFirstSpinKey, !freeSpin);
+    savestore::setBool("isTimerShow_1653", false);
+    savestore::flush();
+    tapNode(floor_->SpinButton);
+    frame();
+    wait(1);
+  }
+  // The prize shown and collected, then the wheel closed.
+  void collectAndClose() {
+    wait(8);
+    if (SpinWheelPopup* w = wheel()) {
+      if (w->CollectButton) tapNode(w->CollectButton);
+      wait(3);
+      tapNode(w->CloseButton);
+    }
+  }
+  MultiplyProfitePopup* multiplier() const { return dynamic_cast<MultiplyProfitePopup*>(popup()); }
+  void openMultiplier() {
+    tapNode(floor_->ProfitX3Button);
+    frame();
+    wait(0.5);
+  }
+  DailyBonusPopup* bonus() const { return dynamic_cast<DailyBonusPopup*>(popup()); }
+  // A first opening ever, added as an opener would: the floor's popup child.
+  void openBonus() {
+    savestore::setInt(dailystreak::kDateKey, 0);
+    savestore::setBool(dailystreak::kStartedKey, false);
+    savestore::setBool(savestore::key(dailystreak::kClaimedKey, 0), false);
+    savestore::flush();
+    floor_->addChild(DailyBonusPopup::create(), 100, PopupBase::kChildPopupTag);
+    frame();
+  }
+};
 
 // A reward popup paid: its opening on the floor, then its claim; the credit it showed.
 struct RewardClaim {
@@ -446,6 +485,7 @@ struct RewardClaim {
   std::function<void(RewardMoneyTest&)> claim;  // the player's claim up to the credit
   std::function<void(RewardMoneyTest&)> close;  // its own close after the claim
   double coins, diamonds;                       // from 0 of each
+  bool tripled = false;                         // the profit multiplier on after it
 };
 
 const std::vector<RewardClaim>& rewardClaims() {
@@ -512,6 +552,43 @@ const std::vector<RewardClaim>& rewardClaims() {
          if (WellComeBoss* p = t.welcome()) t.tap(p->CloseButton);
        },
        10800, 0},
+      {"the wheel's free spin",
+       [](RewardMoneyTest& t) { t.openWheel(true); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.wheel()->SpinButton);
+         t.step();
+       },
+       [](RewardMoneyTest& t) { t.collectAndClose(); },
+       0, 20},  // segment 0
+      {"the wheel's video spin",
+       [](RewardMoneyTest& t) { t.openWheel(false); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.wheel()->RespinButton);
+         javanatives::getReward();
+         t.step();
+         t.tap(t.wheel()->SpinButton);
+         t.step();
+       },
+       [](RewardMoneyTest& t) { t.collectAndClose(); },
+       0, 20},
+      {"the profit multiplier's video",
+       [](RewardMoneyTest& t) { t.openMultiplier(); },
+       [](RewardMoneyTest& t) {
+         t.tap(t.multiplier()->VideoButton);
+         javanatives::getReward();
+         t.step();
+       },
+       [](RewardMoneyTest& t) {
+         if (MultiplyProfitePopup* p = t.multiplier()) t.tap(p->CloseButton);
+       },
+       0, 0, true},
+      {"the daily bonus's claim",
+       [](RewardMoneyTest& t) { t.openBonus(); },
+       [](RewardMoneyTest& t) { t.tap(t.bonus()->DayButtons[0]); },
+       [](RewardMoneyTest& t) {
+         if (DailyBonusPopup* p = t.bonus()) t.tap(p->CloseButton);
+       },
+       0, 5},
   };
   return all;
 }
@@ -549,6 +626,8 @@ TEST_F(RewardMoneyTest, EveryRewardThenEveryFastExitPaysWhatItShowedOnce) {
       setRandomDraws({0});
       savestore::setBool("isFirstTimeATM", true);
       savestore::setBool("isTimerShow_10020", false);
+      savestore::setBool("isTimerShow_5659", false);
+      setTemporaryBooster(0, false);
       setCoins(0);
       setBalances(0, 0);
       openFloor();
@@ -558,12 +637,14 @@ TEST_F(RewardMoneyTest, EveryRewardThenEveryFastExitPaysWhatItShowedOnce) {
       wait(5);
       EXPECT_EQ(getTotalCoin(), claim.coins) << "in memory";
       EXPECT_EQ(getTotalDiamond(), claim.diamonds) << "in memory";
+      EXPECT_EQ(getTemporaryBooster(0), claim.tripled) << "in memory";
       // Nothing left behind pays again.
       javanatives::getReward();
       wait(1);
       relaunch();
       EXPECT_EQ(getTotalCoin(), claim.coins) << "on disk";
       EXPECT_EQ(getTotalDiamond(), claim.diamonds) << "on disk";
+      EXPECT_EQ(getTemporaryBooster(0), claim.tripled) << "on disk";
     }
   }
 }
@@ -573,6 +654,8 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
     const char* flag;
     std::function<void(RewardMoneyTest&)> request;  // opens the popup and asks for its video
     double coins, diamonds;
+    bool tripled = false;
+    std::function<void(RewardMoneyTest&)> use = nullptr;  // what the video allows, tried before it too
   };
   const std::vector<Stale> rows = {
       {"ATMDoubleRewards",
@@ -594,6 +677,22 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
          t.tap(t.welcome()->VideoButton);
        },
        7200, 0},
+      {"OneMoreSpin",
+       [](RewardMoneyTest& t) {
+         t.openWheel(false);
+         t.tap(t.wheel()->RespinButton);
+       },
+       0, 20, false,
+       [](RewardMoneyTest& t) {
+         t.tap(t.wheel()->SpinButton);
+         t.wait(8);
+       }},
+      {"MultiplyProfitePopup",
+       [](RewardMoneyTest& t) {
+         t.openMultiplier();
+         t.tap(t.multiplier()->VideoButton);
+       },
+       0, 0, true},
   };
   for (const Stale& row : rows) {
     SCOPED_TRACE(row.flag);
@@ -601,6 +700,8 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
     setIncome(5);
     setRandomDraws({0});
     savestore::setBool("isFirstTimeATM", true);
+    savestore::setBool("isTimerShow_5659", false);
+    setTemporaryBooster(0, false);
     setCoins(0);
     setBalances(0, 0);
     openFloor();
@@ -608,12 +709,16 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
     savestore::flush();
     row.request(*this);
     wait(2);
+    if (row.use) row.use(*this);
     EXPECT_EQ(getTotalCoin(), 0);
     EXPECT_EQ(getTotalDiamond(), 0);
+    EXPECT_FALSE(getTemporaryBooster(0));
     javanatives::getReward();
     wait(5);
+    if (row.use) row.use(*this);
     EXPECT_EQ(getTotalCoin(), row.coins);
     EXPECT_EQ(getTotalDiamond(), row.diamonds);
+    EXPECT_EQ(getTemporaryBooster(0), row.tripled);
     EXPECT_FALSE(savestore::getBool(row.flag));
   }
 }
