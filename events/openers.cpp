@@ -1,11 +1,12 @@
 #include "events/openers.h"
 
 #include "events/achievement_popup.h"
+#include "events/contest_entry.h"
 #include "events/daily_mission_popup.h"
 #include "ui/popup_openers.h"
 
 void RegisterEventsOpeners() {
-  // Opener::Contest will open the contest entry.
+  RegisterOpener(Opener::Contest, [](int) -> stage::Node* { return ContestEntry::create(); });
   // Opener::Comments will open the fan comment inbox.
   RegisterOpener(Opener::Achievements, [](int) -> stage::Node* { return AchievementPopup::create(); });
   RegisterOpener(Opener::Mission, [](int) -> stage::Node* { return DailyMissionPopup::create(); });
