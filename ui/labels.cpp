@@ -23,7 +23,7 @@ Label* LabelCreate(Node* parent, const std::string& text, const std::string& fon
 }
 
 Label* MakeLabel(const std::string& text, const LabelStyle& style) {
-  Label* label = LanguageID != 0 ? Label::createWithSystemFont(text, kSystemFontName, style.size)
+  Label* label = LanguageID != 0 || style.systemFont ? Label::createWithSystemFont(text, kSystemFontName, style.size)
                                  : Label::createWithTTF(text, style.font, style.size);
   label->setDimensions(style.box.width, style.box.height);
   label->setTextColor(style.colour);

@@ -28,6 +28,7 @@ struct LabelStyle {
   bool bold = false;
   bool underline = false;
   bool shrink = true;  // shrink the text to fit its box; otherwise let it stick out
+  bool systemFont = false;  // the platform's system font in every language
   stage::Color4B outline = stage::Color4B::BLACK;
   int outlineWidth = 0;  // 0: no outline
   float lineSpacing = 0;
@@ -43,6 +44,7 @@ struct LabelStyle {
   LabelStyle& Bold() { bold = true; return *this; }
   LabelStyle& Underline() { underline = true; return *this; }
   LabelStyle& NoShrink() { shrink = false; return *this; }
+  LabelStyle& SystemFont() { systemFont = true; return *this; }
   LabelStyle& Outline(const stage::Color4B& c, int width) { outline = c; outlineWidth = width; return *this; }
   LabelStyle& LineSpacing(float extra) { lineSpacing = extra; return *this; }
 };
