@@ -22,17 +22,6 @@ const Color4B Color4B::YELLOW{255, 255, 0, 255};
 const Color4B Color4B::ORANGE{255, 127, 0, 255};
 const Color4B Color4B::GRAY{166, 166, 166, 255};
 
-AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-  AffineTransform r;
-  r.a = a * o.a + c * o.b;
-  r.b = b * o.a + d * o.b;
-  r.c = a * o.c + c * o.d;
-  r.d = b * o.c + d * o.d;
-  r.tx = a * o.tx + c * o.ty + tx;
-  r.ty = b * o.tx + d * o.ty + ty;
-  return r;
-}
-
 AffineTransform AffineTransform::inverse() const {
   const float det = a * d - b * c;
   if (det == 0) return identity();

@@ -25,6 +25,11 @@ bool drawsBefore(const Node* a, const Node* b) {
 
 // Exact values for the quarter turns, so a node turned by 90 degrees lands on whole coordinates.
 void sinCosDegrees(float deg, float& s, float& c) {
+  if (deg == 0) {  // most nodes: spares the fmod
+    s = 0;
+    c = 1;
+    return;
+  }
   float r = std::fmod(deg, 360.0f);
   if (r < 0) r += 360.0f;
   if (r == 0) { s = 0; c = 1; return; }

@@ -7,16 +7,6 @@ namespace stage {
 
 Object::~Object() = default;
 
-void Object::retain() {
-  assert(refs_ > 0 && "retain of a freed object");
-  ++refs_;
-}
-
-void Object::release() {
-  assert(refs_ > 0 && "release of a freed object");
-  if (--refs_ == 0) delete this;
-}
-
 Object* Object::autorelease() {
   AutoreleasePool::instance().add(this);
   return this;

@@ -1,5 +1,6 @@
 #pragma once
 // Reference counting with an autorelease pool that the director drains at the end of every frame.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -14,9 +15,16 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
-  void retain();
+  // Inline: every frame retains and releases each stepped action and its target.
+  void retain() {
+    assert(refs_ > 0 && "retain of a freed object");
+    ++refs_;
+  }
   // Deletes the object when the count reaches zero.
-  void release();
+  void release() {
+    assert(refs_ > 0 && "release of a freed object");
+    if (--refs_ == 0) delete this;
+  }
   // Hands one reference to the current pool; returns this for chaining.
   Object* autorelease();
   unsigned getReferenceCount() const { return refs_; }

@@ -732,8 +732,16 @@ void SkeletonNode::update(float dt) {
 }
 
 void SkeletonNode::advanceTrack(int track, double dt) {
+  if (!tracks_[track]) return;
+  if (!tracks_[track]->next_) {
+    // Nothing queued: the entry stays (playing only queues notices), so no copy of its handle.
+    TrackEntry& e = *tracks_[track];
+    const double from = e.trackTime_, to = from + dt;
+    playRange(tracks_[track], from, to);
+    e.trackTime_ = to;
+    return;
+  }
   std::shared_ptr<TrackEntry> cur = tracks_[track];
-  if (!cur) return;
   double from = cur->trackTime_, to = from + dt;
   // Bounded by the queue's length: each pass moves one entry on.
   while (cur->next_ && to >= cur->next_->offset_) {
@@ -805,7 +813,7 @@ void SkeletonNode::queueEvent(const std::shared_ptr<TrackEntry>& entry, const Ev
 }
 
 void SkeletonNode::drain() {
-  if (draining_) return;
+  if (draining_ || pending_.empty()) return;
   draining_ = true;
   retain();  // a listener may remove this node from its parent
   size_t delivered = 0;

@@ -186,8 +186,9 @@ void IdleMotions::apply(double t) {
 bool OnScreen(const Node* node, float margin) {
   if (!node->isVisibleInTree()) return false;
   const Size& s = node->getContentSize();
-  const Vec2 a = node->convertToWorldSpace(Vec2(0, 0));
-  const Vec2 b = node->convertToWorldSpace(Vec2(s.width, s.height));
+  const AffineTransform world = node->getNodeToWorldTransform();
+  const Vec2 a = world.apply(Vec2(0, 0));
+  const Vec2 b = world.apply(Vec2(s.width, s.height));
   const Size win = Director::getInstance()->getWinSize();
   return std::fmax(a.x, b.x) >= -margin && std::fmin(a.x, b.x) <= win.width + margin &&
          std::fmax(a.y, b.y) >= -margin && std::fmin(a.y, b.y) <= win.height + margin;
