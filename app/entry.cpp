@@ -18,6 +18,7 @@
 #include "events/openers.h"
 #include "floor/openers.h"
 #include "floor/playarea.h"
+#include "progression/country_switch.h"
 #include "progression/openers.h"
 #include "progression/sale.h"
 #include "screens/loading_screen.h"
@@ -80,6 +81,7 @@ void resetGameProcess() {
   isCoinStringChange = false;
   whichItemScaleInOut = -1;
   sale::Forget();
+  country_switch::Forget();
 }
 
 void destroyAppDelegate() { delegateSlot().reset(); }
