@@ -180,7 +180,9 @@ void ContestArea::BuildLayout() {
 
 void ContestArea::CreateGiveUpPopup() {
   GiveUpLayer = Layer::create();
+  // Hidden as well while at scale 0, so that its texts are not among those on the screen.
   GiveUpLayer->setScale(0);
+  GiveUpLayer->setVisible(false);
   addChild(GiveUpLayer, 100);
   layout::Widgets w = layout::Build(GiveUpLayer, GiveUpRows());
   GiveUpClose = w.sprite("close");

@@ -171,7 +171,9 @@ bool ContestEntry::init() {
 
 void ContestEntry::CreateRuleLayer() {
   RulesLayer = Layer::create();
+  // Hidden as well while at scale 0, so that its texts are not among those on the screen.
   RulesLayer->setScale(0);
+  RulesLayer->setVisible(false);
   addChild(RulesLayer, 10);
   layout::Widgets w = layout::Build(RulesLayer, RuleRows());
   RulesClose = w.sprite("close");
@@ -180,13 +182,16 @@ void ContestEntry::CreateRuleLayer() {
 
 void ContestEntry::ShowRule() {
   RulesShown = true;
+  RulesLayer->stopAllActions();
   RulesLayer->setScale(0);
+  RulesLayer->setVisible(true);
   RulesLayer->runAction(EaseBackOut::create(ScaleTo::create(0.3f, 1)));
 }
 
 void ContestEntry::HideRule() {
   RulesShown = false;
-  RulesLayer->runAction(EaseBackIn::create(ScaleTo::create(0.3f, 0)));
+  RulesLayer->stopAllActions();
+  RulesLayer->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.3f, 0)), Hide::create()));
 }
 
 // --- entries and their refill -------------------------------------------------------------------

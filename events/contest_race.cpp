@@ -154,13 +154,16 @@ void ContestArea::PrintMsgOnTap(Node* parent, const Vec2& point, double amount) 
 
 void ContestArea::ShowGiveUp() {
   GiveUpShown = true;
+  GiveUpLayer->stopAllActions();
   GiveUpLayer->setScale(0);
+  GiveUpLayer->setVisible(true);
   GiveUpLayer->runAction(EaseBackOut::create(ScaleTo::create(0.3f, 1)));
 }
 
 void ContestArea::HideGiveUp() {
   GiveUpShown = false;
-  GiveUpLayer->runAction(EaseBackIn::create(ScaleTo::create(0.3f, 0)));
+  GiveUpLayer->stopAllActions();
+  GiveUpLayer->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.3f, 0)), Hide::create()));
 }
 
 void ContestArea::TimeToResult(bool won) {

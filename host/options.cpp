@@ -112,6 +112,7 @@ Script commands (one a line, # comments, "..." quotes):
   wait SECONDS  tap X Y  tap-text "TEXT"  drag X1 Y1 X2 Y2 SECONDS  back  background SECONDS
   clock YYYY-MM-DD HH:MM:SS  video complete|fail|never  purchase ok|fail|restore
   shot FILE.png  tree FILE  save FILE  expect KEY VALUE  quit
+  repeat COUNT COMMAND...  (the rest of the line COUNT times, e.g. repeat 70 tap 320 600)
 Coordinates are design units (640 x 1136, origin bottom-left). The virtual wall clock starts at
 the system's time and moves with the frames; `clock` sets it, and clock lines at the top of a
 script take effect before the game launches (so a replay is exact). `save` writes JSON with

@@ -147,6 +147,42 @@ bool parseLine(const std::string& line, std::optional<Command>& out, std::string
     return true;
   };
 
+  if (name == "repeat") {
+    double count = 0;
+    if (args < 2) {
+      error = "repeat: expects COUNT COMMAND...";
+      return false;
+    }
+    if (!num(1, count, "COUNT")) return false;
+    if (count != static_cast<int>(count) || count < 1 || count > kMaxRepeat) {
+      std::ostringstream s;
+      s << "repeat: COUNT must be a whole number from 1 to " << kMaxRepeat;
+      error = s.str();
+      return false;
+    }
+    if (w[2] == "repeat" || w[2] == "clock") {
+      error = "repeat: cannot repeat " + w[2];
+      return false;
+    }
+    // The command is the rest of the line as written, quotes and all.
+    size_t at = 0;
+    for (int word = 0; word < 2; ++word) {
+      while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+      while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    }
+    std::optional<Command> inner;
+    if (!parseLine(line.substr(at), inner, error)) {
+      error = "repeat: " + error;
+      return false;
+    }
+    if (!inner) {
+      error = "repeat: expects COUNT COMMAND...";
+      return false;
+    }
+    out = inner;
+    out->repeat = static_cast<int>(count);
+    return true;
+  }
   if (name == "wait") {
     c.op = Command::Op::Wait;
     if (!arity(1, "SECONDS") || !seconds(1, kMaxWaitSeconds)) return false;

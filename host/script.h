@@ -17,6 +17,7 @@
 //   save FILE                    write the settings store as JSON
 //   expect KEY VALUE             the stored value of a settings key must be VALUE
 //   quit                         end the session
+//   repeat COUNT COMMAND...      the command on the rest of the line, COUNT times (1 to 10000)
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +34,14 @@ struct Command {
   stage::Vec2 from, to;    // tap (from), drag
   std::string text;        // tap-text's text, the file of shot/tree/save, expect's key, video/purchase word
   std::string value;       // expect's value
+  int repeat = 1;          // how many times the command runs
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // clock
 };
 
 // Longest wait a script may ask for in one command (a day of frames).
 constexpr double kMaxWaitSeconds = 86400;
+// Most times one line may repeat its command.
+constexpr int kMaxRepeat = 10000;
 
 // One line. Returns false with a message for a bad line; a blank or comment line gives no command.
 bool parseLine(const std::string& line, std::optional<Command>& out, std::string& error);

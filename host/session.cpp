@@ -190,6 +190,15 @@ bool outputAllowed(const Command& c, const std::vector<std::string>& protectedFi
 }
 
 int Session::execute(const Command& c, std::string& message, bool& quit) {
+  for (int i = 0; i < std::max(1, c.repeat); ++i) {
+    if (i > 0 && stop_) break;
+    const int status = executeOnce(c, message, quit);
+    if (status != kExitOk || quit) return status;
+  }
+  return kExitOk;
+}
+
+int Session::executeOnce(const Command& c, std::string& message, bool& quit) {
   Director* director = Director::getInstance();
   using Op = Command::Op;
   // Checked at the write itself too: a link may have appeared since the start.

@@ -117,6 +117,7 @@ class Session {
   static bool storedValueIs(const std::string& key, const std::string& value, std::string& message);
 
  private:
+  int executeOnce(const Command& c, std::string& message, bool& quit);
   void tap(stage::Vec2 p);
   void pace();
 

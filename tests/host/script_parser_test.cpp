@@ -116,12 +116,46 @@ TEST(ScriptParser, BadLinesAreRefusedWithAClearMessage) {
       {"save a b", "save: expects FILE (too many arguments)"},
       {"expect GameTotalCoin", "expect: expects KEY VALUE"},
       {"quit 0", "quit: expects no arguments (too many arguments)"},
+      {"repeat 3", "repeat: expects COUNT COMMAND..."},
+      {"repeat x tap 1 2", "repeat: COUNT 'x' is not a number"},
+      {"repeat 0 tap 1 2", "repeat: COUNT must be a whole number from 1 to 10000"},
+      {"repeat 2.5 tap 1 2", "repeat: COUNT must be a whole number from 1 to 10000"},
+      {"repeat 10001 tap 1 2", "repeat: COUNT must be a whole number from 1 to 10000"},
+      {"repeat 2 tap 1", "repeat: tap: expects X Y"},
+      {"repeat 2 jump", "repeat: unknown command 'jump'"},
+      {"repeat 2 repeat 2 tap 1 2", "repeat: cannot repeat repeat"},
+      {"repeat 2 clock 2024-01-01 00:00:00", "repeat: cannot repeat clock"},
   };
   for (const Bad& b : cases) {
     std::optional<Command> c;
     std::string error;
     EXPECT_FALSE(parseLine(b.line, c, error)) << b.line;
     EXPECT_EQ(error, b.message) << b.line;
+  }
+}
+
+TEST(ScriptParser, ARepeatedLineIsItsCommandWithACount) {
+  struct Case {
+    const char* line;
+    Op op;
+    int repeat;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"tap 1 2", Op::Tap, 1, ""},
+      {"repeat 70 tap 320 600", Op::Tap, 70, ""},
+      {"  repeat   2   tap-text \"Two  spaces # kept\"  # a comment", Op::TapText, 2, "Two  spaces # kept"},
+      {"repeat 10000 wait 0.5", Op::Wait, 10000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::optional<Command> out;
+    std::string error;
+    ASSERT_TRUE(parseLine(c.line, out, error)) << error;
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->op, c.op);
+    EXPECT_EQ(out->repeat, c.repeat);
+    EXPECT_EQ(out->text, c.text);
   }
 }
 

@@ -220,6 +220,18 @@ TEST_F(HostSessionTest, ARunStopsAtTheFailingCommandAndQuitEndsIt) {
   EXPECT_EQ(director()->getFrameCount(), frames);
 }
 
+TEST_F(HostSessionTest, ARepeatedCommandRunsItsCountAndStopsAtItsFirstFailure) {
+  const uint64_t frames = director()->getFrameCount();
+  ASSERT_EQ(run("repeat 5 tap-text \"Play\"\nrepeat 3 wait 0.5\n"), kExitOk) << err_.str();
+  EXPECT_EQ(tap_.counter->getString(), "Counter 5");
+  EXPECT_EQ(director()->getFrameCount(), frames + 5 * 2 + 3 * 30);
+  // A failure stops the run at its line, and quit ends it at its first time.
+  EXPECT_EQ(run("wait 0.1\nrepeat 4 expect Level 1\n"), kExitExpectFailed);
+  EXPECT_EQ(err_.str(), "test.txt:2: expect: Level is not stored (reads as 0), expected 1\n");
+  EXPECT_EQ(run("repeat 3 quit\ntap-text \"Play\"\n"), kExitOk);
+  EXPECT_EQ(tap_.counter->getString(), "Counter 5");
+}
+
 TEST_F(HostSessionTest, TapTextNeedsExactlyOneVisibleLabel) {
   EXPECT_EQ(run("tap-text \"Nowhere\""), kExitExpectFailed);
   EXPECT_NE(err_.str().find("test.txt:1: tap-text: no visible label shows \"Nowhere\" (visible: \"Counter 0\""),
