@@ -103,11 +103,12 @@ void ContestResult::CreateResultWith(bool won) {
   }
   Background->runAction(DelayTime::create(kLockSeconds));
 
+  // The steps remove the race and this result with it: each runs from a copy of its own.
   OnTap(LeftButton, Tap::Do([this] {
-                      if (leave_) leave_();
+                      if (std::function<void()> leave = leave_) leave();
                     }).OnGuard().Sound(CommonUITap).NoPulse().Pressed("Congo_Press_BTN.png", 10));
   if (NextButton)
     OnTap(NextButton, Tap::Do([this] {
-                        if (next_) next_();
+                        if (std::function<void()> next = next_) next();
                       }).OnGuard().Sound(CommonUITap).NoPulse().Pressed("CR_NextBTN_Press.png", 10));
 }
