@@ -1,10 +1,18 @@
 // The running actions. Removal while actions are being stepped only marks the slot; the lists are
 // compacted after the pass, and the target and the action being stepped are retained around the
 // step, so a call-back may stop actions or remove (and free) its own node.
+//
+// An action that only waits (see Action::waiting) is not stepped: its slot sums the frame times
+// it is owed and hands them over (passWaited) in the frame whose step may end the wait, which is
+// then stepped as usual. The hand-over adds exactly what the steps would have added: every clock
+// and every frame time is a multiple of 2^g, and while every sum stays below 2^(53 + g) doubles
+// hold each of them exactly, in any order. A frame time that breaks this ends the wait first.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/action_waits.h"
 #include "engine/actions.h"
 #include "engine/frame_clock.h"
 #include "engine/node.h"
@@ -17,6 +25,10 @@ struct ActionManager::Impl {
     Action* action;  // retained while alive
     uint64_t stamp;
     bool alive;
+    // While the action waits unstepped: the time owed, what it may be owed, its largest clock,
+    // the finest digit of its clocks and owed frame times, and the bound for exact sums of them.
+    double owed = 0, left = 0, top = 0, exactBelow = 0;
+    int grain = 0;
   };
   struct Entry {
     Node* target;
@@ -97,7 +109,11 @@ void ActionManager::addAction(Action* action, Node* target) {
     m.byTarget[target] = e;
   }
   action->retain();
-  e->slots.push_back({action, detail::advanceFrame(), true});
+  Impl::Slot slot;
+  slot.action = action;
+  slot.stamp = detail::advanceFrame();
+  slot.alive = true;
+  e->slots.push_back(slot);
   ++e->alive;
   action->startWithTarget(target);
 }
@@ -163,10 +179,30 @@ void ActionManager::restamp(const Node* target) {
     if (s.alive) s.stamp = now;
 }
 
+namespace {
+
+// Whether the waiting action of slot s may be owed dt more without a step.
+template <class Slot>
+bool oweMore(Slot& s, double dt, int dtGrain) {
+  if (!(dt >= 0)) return false;
+  const double owed = s.owed + dt;
+  if (!(owed < s.left)) return false;
+  if (dtGrain < s.grain) {
+    s.grain = dtGrain;
+    s.exactBelow = std::ldexp(1.0, 53 + dtGrain);
+  }
+  if (!(s.top + owed < s.exactBelow)) return false;
+  s.owed = owed;
+  return true;
+}
+
+}  // namespace
+
 void ActionManager::update(float dt) {
   Impl& m = *impl_;
   Impl::Busy busy(m);
   const uint64_t frame = detail::advanceFrame();
+  const int dtGrain = detail::grainOf(dt);
   // Entries and slots added during the pass are appended; their stamp keeps them for next frame.
   for (size_t k = 0; k < m.entries.size(); ++k) {
     Impl::Entry* e = m.entries[k].get();
@@ -175,12 +211,32 @@ void ActionManager::update(float dt) {
     if (!target->isRunning() || target->isPaused()) continue;
     target->retain();
     for (size_t i = 0; i < e->slots.size(); ++i) {
-      if (!e->slots[i].alive || e->slots[i].stamp == frame) continue;
+      Impl::Slot& s = e->slots[i];
+      if (!s.alive || s.stamp == frame) continue;
       if (!target->isRunning() || target->isPaused()) break;
-      Action* a = e->slots[i].action;
+      Action* a = s.action;
+      if (s.left > 0) {
+        if (oweMore(s, dt, dtGrain)) continue;
+        s.left = 0;
+        if (s.owed != 0) a->passWaited(s.owed);
+        s.owed = 0;
+      }
       a->retain();
       a->step(dt);
-      if (e->slots[i].alive && a->isDone()) m.kill(e, i);
+      // The step may have added slots: index again.
+      if (e->slots[i].alive) {
+        Action::Waiting w;
+        if (a->isDone()) {
+          m.kill(e, i);
+        } else if (a->waiting(w)) {
+          Impl::Slot& t = e->slots[i];
+          t.left = w.left;
+          t.top = w.top;
+          t.grain = w.grain;
+          t.exactBelow = std::ldexp(1.0, 53 + w.grain);
+          t.owed = 0;
+        }
+      }
       a->release();
     }
     target->release();  // may free the target; its entry is then empty

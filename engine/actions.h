@@ -27,6 +27,22 @@ class Action : public Object {
   // t runs from 0 to 1 (eases may overshoot).
   virtual void update(float t) {}
   virtual bool isDone() const = 0;
+
+  // What the action manager needs to leave a waiting action unstepped: steps that add up to
+  // less than `left` seconds would only move its clocks on, the largest of which is `top` and the
+  // finest binary digit of which is 2^grain.
+  static constexpr int kNoGrain = 1 << 20;
+  struct Waiting {
+    double left = 0;
+    double top = 0;
+    int grain = kNoGrain;
+  };
+  // Whether the action, stepped at least once, now only waits (a delay, or a sequence or repeat
+  // whose running member only waits); fills w.
+  virtual bool waiting(Waiting& w) const { return false; }
+  // Moves its waiting clocks on by t seconds that passed unstepped, as the steps would have.
+  virtual void passWaited(double t) {}
+
   Node* getTarget() const { return target_; }
   Node* getOriginalTarget() const { return originalTarget_; }
   void setTarget(Node* t) { target_ = t; }
@@ -171,6 +187,8 @@ class FlipY : public ActionInstant {
 class DelayTime : public ActionInterval {
  public:
   static DelayTime* create(float d);
+  bool waiting(Waiting& w) const override;
+  void passWaited(double t) override;
   DelayTime* clone() const override;
   DelayTime* reverse() const override;
 };
@@ -352,6 +370,8 @@ class Sequence : public ActionInterval {
   void update(float t) override;
   void stop() override;
   bool isDone() const override;
+  bool waiting(Waiting& w) const override;
+  void passWaited(double t) override;
   Sequence* clone() const override;
   Sequence* reverse() const override;
   void complete() override;
@@ -399,6 +419,8 @@ class Repeat : public ActionInterval {
   void update(float t) override;
   void stop() override;
   bool isDone() const override;
+  bool waiting(Waiting& w) const override;
+  void passWaited(double t) override;
   Repeat* clone() const override;
   Repeat* reverse() const override;
   void complete() override;
@@ -419,6 +441,8 @@ class RepeatForever : public ActionInterval {
   void step(float dt) override;
   void stop() override;
   bool isDone() const override { return false; }
+  bool waiting(Waiting& w) const override;
+  void passWaited(double t) override;
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
   ActionInterval* getInnerAction() const { return inner_; }

@@ -766,10 +766,14 @@ void SkeletonNode::playRange(const std::shared_ptr<TrackEntry>& e, double from, 
   const AnimationData& anim = *e->animation_;
   double d = anim.duration;
   double lo = std::max(from, 0.0);
+  // The events are sorted by time: those in range follow the first one at or after a.
   auto events = [&](double a, double b, bool inclusive) {
-    for (const auto& ev : anim.events) {
-      double t = ev.time;
-      if (t >= a && (inclusive ? t <= b : t < b)) queueEvent(e, &ev);
+    auto it = std::lower_bound(anim.events.begin(), anim.events.end(), a,
+                               [](const EventData& ev, double x) { return static_cast<double>(ev.time) < x; });
+    for (; it != anim.events.end(); ++it) {
+      const double t = it->time;
+      if (inclusive ? t > b : t >= b) break;
+      queueEvent(e, &*it);
     }
   };
   if (!e->loop_ || d <= 0) {
