@@ -4,6 +4,8 @@
 #include "core/store_io.h"
 #include "screens/exit_popup.h"
 #include "screens/language_selection.h"
+#include "screens/link_popups.h"
+#include "screens/setting_popup.h"
 #include "tests/screens/game_fixture.h"
 #include "ui/transition_round_fade.h"
 
@@ -177,4 +179,32 @@ TEST_F(FrontPopupsTest, TheExitPopupsButtonsOnlyLookPressed) {
   EXPECT_EQ(exit->getScale(), 0);
   exit->Show_EP_Popup();
   EXPECT_EQ(exit->getScale(), 1);
+}
+
+TEST_F(FrontPopupsTest, EachPopupNamesItselfToAnalyticsAndHidesTheCrossPromotion) {
+  struct Case {
+    const char* screen;
+    stage::Node* (*make)();
+  };
+  const Case cases[] = {
+      {"Munchmill : SettingPopup", [] { return static_cast<Node*>(SettingPopup::create()); }},
+      {"Munchmill : RateusPopup", [] { return static_cast<Node*>(RateusPopup::create()); }},
+      {"Munchmill : CommunityPopup", [] { return static_cast<Node*>(CommunityPopup::create()); }},
+      {"Munchmill : LanguageSelection", [] { return static_cast<Node*>(LanguageSelection::create()); }},
+      {"Munchmill : ExitPopup", [] { return static_cast<Node*>(ExitPopup::create()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    javapart::JavaRegistry::instance().clearCalls();
+    Ref<Node> popup(c.make());
+    ASSERT_NE(popup.get(), nullptr);
+    std::vector<std::string> sent;
+    for (const javapart::JCall& call : javapart::JavaRegistry::instance().calls()) {
+      sent.push_back(call.name);
+      if (call.name == "sendScreen") {
+        EXPECT_EQ(call.args[0].asString(), c.screen);
+      }
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"sendScreen", "mainScreenFalse", "hideMore"}));
+  }
 }

@@ -181,10 +181,14 @@ TEST_F(SettingPopupTest, TheLeaderboardSubmitsTheClampedScoreThenShowsTheBoardOn
     frame();
     touchMove(Vec2(at.x + 6, at.y - 4));
     frame();
+    Node* caption = s->leaderboardButton()->getChildByTag(PopupBase::kCaptionTag);
+    const float middle = s->leaderboardButton()->getContentSize().height / 2;
     EXPECT_EQ(s->leaderboardButton()->getPictureName(), "Setting_BigBtn_Press.png");
+    EXPECT_EQ(caption->getPositionY(), middle - 5);
     touchUp(Vec2(at.x + 6, at.y - 4));
     frame();
     EXPECT_EQ(s->leaderboardButton()->getPictureName(), "Setting_BigBtn.png");
+    EXPECT_EQ(caption->getPositionY(), middle + 5);
 
     std::vector<std::string> games;
     for (const std::string& n : javaNames())
