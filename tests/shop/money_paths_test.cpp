@@ -720,5 +720,11 @@ TEST_F(RewardMoneyTest, AStaleVideoFlagPaysNothingUntilTheNewVideoCompletes) {
     EXPECT_EQ(getTotalDiamond(), row.diamonds);
     EXPECT_EQ(getTemporaryBooster(0), row.tripled);
     EXPECT_FALSE(savestore::getBool(row.flag));
+    // Once: a second answer to the same video pays nothing more.
+    javanatives::getReward();
+    wait(2);
+    if (row.use) row.use(*this);
+    EXPECT_EQ(getTotalCoin(), row.coins);
+    EXPECT_EQ(getTotalDiamond(), row.diamonds);
   }
 }
