@@ -178,7 +178,7 @@ TEST_F(ContestEntryTest, WhileTheRulesShowOnlyTheirButtonsAct) {
   wait(0.8);
   ASSERT_TRUE(e->RulesShown);
   EXPECT_EQ(e->RulesLayer->getScale(), 1);
-  // Enter and close lie under the overlay: nothing.
+  // Enter and close do nothing meanwhile.
   tap(e->EnterButton);
   tap(e->CloseButton);
   wait(1);
