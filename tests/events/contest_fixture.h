@@ -74,6 +74,10 @@ class ContestTest : public RewardTest {
     tapRace(67);
     return r;
   }
+  void back() {
+    pressBack();
+    frame();
+  }
   // Wall clock and frames move together, a second at a time.
   void pass(int seconds) {
     for (int i = 0; i < seconds; ++i) {

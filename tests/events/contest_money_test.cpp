@@ -28,6 +28,7 @@ TEST_F(ContestMoneyTest, ARoundsWinIsPaidOnceWhateverEndsTheResult) {
       {"a panel thumb at +0.1 s", [](ContestMoneyTest& t) { t.wait(0.1), t.pressThumb(); }},
       {"a panel thumb at +1.0 s", [](ContestMoneyTest& t) { t.wait(1.0), t.pressThumb(); }},
       {"a panel thumb at +2.0 s", [](ContestMoneyTest& t) { t.wait(2.0), t.pressThumb(); }},
+      {"the back key", [](ContestMoneyTest& t) { t.wait(1.0), t.back(); }},
       {"the background and back", [](ContestMoneyTest& t) { t.toBackgroundAndBack(60); }},
       {"a new floor scene", [](ContestMoneyTest& t) { t.openFloor(); }},
       {"a kill and a relaunch", [](ContestMoneyTest& t) {
