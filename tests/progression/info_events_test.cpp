@@ -75,17 +75,25 @@ TEST_F(InfoTest, TheLandmarkLevelIsTheSmallestAndItsFloorsIconsAreMarked) {
     EXPECT_FLOAT_EQ(p->SmallFloorIcon[0]->getPositionX(), 115);
     for (size_t i = 1; i < 10; ++i)
       EXPECT_FLOAT_EQ(p->SmallFloorIcon[i]->getPositionX(), p->SmallFloorIcon[i - 1]->getBoundingBox().getMaxX() + gaps[i - 1]);
+    // Its list: the landmarks below that level are reached.
+    tapNode(p->LandmarkPicture);
+    wait(0.5);
+    ASSERT_EQ(p->ListButtons.size(), 100u);
+    for (int k = 0; k < 100; ++k)
+      EXPECT_EQ(p->ListButtons[static_cast<size_t>(k)]->getCurrentPictureName(),
+                k < c.landmark ? "MS_Inside_Box_Enable.png" : "MS_Inside_Box_Disable.png") << k;
     p->removeFromParent();
   }
 }
 
 TEST_F(InfoTest, AListsItemsAreReachedUpToTheLevelAndLockedFromIt) {
-  levels({0, 123, 5000, 0, 0, 0, 0, 0, 0, 0});
+  levels({0, 123, 5000, 49, 50, 250, 99, 7000, 1, 100});
   struct Case {
     int floor;  // -1: the landmarks
     int reached;
   };
-  const Case cases[] = {{0, 0}, {1, 2}, {2, 100}, {-1, 0}};
+  const Case cases[] = {{0, 0}, {1, 2}, {2, 100}, {3, 0}, {4, 1},  {5, 5},
+                        {6, 1}, {7, 100}, {8, 0}, {9, 2}, {-1, 0}};
   MCP_info* p = open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.floor);
