@@ -72,6 +72,19 @@ TEST_F(InfoCountryTest, WithOnlyTheFirstCountryItRunsAndEveryOtherIsComingSoon) 
   EXPECT_EQ(getWhichCountry(), 0);
 }
 
+TEST_F(InfoCountryTest, ASavedCountryOutsideTheListShowsTheFirst) {
+  for (int stored : {99, -1, 15}) {
+    SCOPED_TRACE(stored);
+    countries({0, 1}, stored);
+    MCP_info* p = openCountry();
+    expectShown(0);
+    EXPECT_EQ(p->RunningMarker->getPosition(), p->CountryIcon[0]->getPosition());
+    EXPECT_EQ(stateText(p->CountryCard[0]), "RUNNING");
+    EXPECT_EQ(stateText(p->CountryCard[1]), "SET UP");
+    p->removeFromParent();
+  }
+}
+
 TEST_F(InfoCountryTest, ArrowsWalkTheCardsRoundBothWays) {
   countries({0}, 0);
   MCP_info* p = openCountry();
