@@ -1,7 +1,10 @@
 // One frame of a busy scene: 2000 nodes, 500 of them running actions (sequences, repeats, eases),
 // a few per-frame updates and timers; and one frame of the real factory floor with all ten floors
 // open and automated at the shortest cycle, as percentiles of the frame's logic (no rendering; the
-// time a frame spends in the store's flushes, the disk's syncs above all, is counted apart).
+// time a frame spends in the store's flushes, the disk's syncs above all, is counted apart). The
+// floor's percentiles come twice: in elapsed time less the flushes (p*_us), and in the thread's own
+// CPU time less that of the flushes (cpu_p*_us), which also leaves out the time a loaded machine
+// gives to other programs, and so compares runs made under different loads.
 // Run: build/<dir>/bench/bench_frame
 #include <benchmark/benchmark.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -132,25 +136,41 @@ void BM_FloorFrame(benchmark::State& state) {
 
   using Clock = std::chrono::steady_clock;
   stage::Settings* store = stage::Settings::getInstance();
-  std::vector<double> us;
+  std::vector<double> us, cpu;
+  us.reserve(state.max_iterations);
+  cpu.reserve(state.max_iterations);
+  auto cpuMicros = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  };
   const uint64_t commitsBefore = store->getCommitCount();
   double flushing = 0;
   for (auto _ : state) {
     const double flushedBefore = store->getFlushSeconds();
+    const double flushCpuBefore = store->getFlushCpuSeconds();
+    const double c0 = cpuMicros();
     const auto t0 = Clock::now();
     d->tick();
     const double spent = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    cpu.push_back(cpuMicros() - c0 - (store->getFlushCpuSeconds() - flushCpuBefore) * 1e6);
     const double flushed = (store->getFlushSeconds() - flushedBefore) * 1e6;
     flushing += flushed;
     us.push_back(spent - flushed);
   }
   const double commits = static_cast<double>(store->getCommitCount() - commitsBefore);
   std::sort(us.begin(), us.end());
-  auto pct = [&](double p) { return us[std::min(us.size() - 1, static_cast<size_t>(p * static_cast<double>(us.size())))]; };
-  state.counters["p50_us"] = pct(0.5);
-  state.counters["p99_us"] = pct(0.99);
-  state.counters["p999_us"] = pct(0.999);
+  std::sort(cpu.begin(), cpu.end());
+  auto pct = [](const std::vector<double>& v, double p) {
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+  };
+  state.counters["p50_us"] = pct(us, 0.5);
+  state.counters["p99_us"] = pct(us, 0.99);
+  state.counters["p999_us"] = pct(us, 0.999);
   state.counters["max_us"] = us.back();
+  state.counters["cpu_p50_us"] = pct(cpu, 0.5);
+  state.counters["cpu_p999_us"] = pct(cpu, 0.999);
+  state.counters["cpu_max_us"] = cpu.back();
   state.counters["commits_per_game_s"] = commits * 60 / static_cast<double>(us.size());
   state.counters["flush_us_per_frame"] = flushing / static_cast<double>(us.size());
   size_t nodes = 0, actions = 0;

@@ -85,6 +85,7 @@ struct Settings::Impl {
   bool failing = false;       // the last commit failed
   uint64_t flushes = 0, commits = 0;
   double flushSeconds = 0;  // wall time spent in flush(), the wait for the disk included
+  double flushCpuSeconds = 0;  // CPU time of the flushing threads in flush()
   // The open batch: its thread and depth; a flush asked for inside it.
   std::thread::id batchOwner;
   int batchDepth = 0;
@@ -421,12 +422,23 @@ bool Settings::hasKey(const std::string& key) {
   return impl_->cache.count(key) != 0;
 }
 
+namespace {
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+}  // namespace
+
 void Settings::flush() {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = threadCpuSeconds();
   impl_->flush();
+  const double cpu = threadCpuSeconds() - cpuStart;
   const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->flushSeconds += spent;
+  impl_->flushCpuSeconds += cpu;
 }
 
 bool Settings::takeBoolForKey(const std::string& key) {
@@ -458,6 +470,11 @@ uint64_t Settings::getFlushCount() const {
 double Settings::getFlushSeconds() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->flushSeconds;
+}
+
+double Settings::getFlushCpuSeconds() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->flushCpuSeconds;
 }
 
 uint64_t Settings::getCommitCount() const {

@@ -92,6 +92,8 @@ class Settings {
   uint64_t getFlushCount() const;
   // Wall time spent in flush() so far (the disk's syncs included), for benchmarks.
   double getFlushSeconds() const;
+  // CPU time of the flushing threads spent in flush() so far, their part of the syncs included.
+  double getFlushCpuSeconds() const;
   // Commits that reached (or tried to reach) the file.
   uint64_t getCommitCount() const;
   // Writes not yet on disk.

@@ -57,6 +57,11 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
 }
 
 void Button::loadInto(Sprite*& slot, const std::string& name, TextureResType type) {
+  // The game sets its buttons' pictures again every second: the frame already shown stays.
+  if (slot && type == TextureResType::PLIST && !slot->isPictureMissing() && slot->getPictureName() == name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (frame && slot->getSpriteFrame() == frame) return;
+  }
   Sprite* s = type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
   s->retain();
   if (slot) slot->release();

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,65 @@ TEST_F(Widgets, PressedPictureWhileHeldAndCancelledWhenReleasedOutside) {
 
   b->setEnabled(false);
   EXPECT_EQ(b->getCurrentPictureName(), "Btn_Off.png");
+}
+
+// The game sets its buttons' pictures again every second; what a button shows must follow the
+// frame cache each time, whether or not it keeps its picture.
+TEST_F(Widgets, ReloadedFramePicturesFollowTheCache) {
+  using Type = ui::Widget::TextureResType;
+  SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+  Texture2D* sheet = TextureCache::getInstance()->addImage("Btn.png");
+  ASSERT_NE(sheet, nullptr);
+  // As a sheet's frames are: named as the cache knows them.
+  auto add = [&](const char* name, Rect rect) {
+    SpriteFrame* f = SpriteFrame::create(sheet, rect);
+    f->setName(name);
+    cache->addSpriteFrame(f, name);
+  };
+  add("up.png", Rect(0, 0, 60, 20));
+  add("down.png", Rect(0, 20, 30, 20));
+  Button* b = Button::create("up.png", "up.png", "up.png", Type::PLIST);
+  scene()->addChild(b);
+  struct Step {
+    const char* what;
+    const char* load;
+    std::function<void()> before;
+    Size size;
+    bool missing;
+  };
+  const std::vector<Step> steps = {
+      {"the same frame again", "up.png", [] {}, Size(60, 20), false},
+      {"another frame", "down.png", [] {}, Size(30, 20), false},
+      {"back to the first", "up.png", [] {}, Size(60, 20), false},
+      {"the frame of that name replaced",
+       "up.png",
+       [&] {
+         cache->removeSpriteFrameByName("up.png");
+         add("up.png", Rect(0, 0, 80, 40));
+       },
+       Size(80, 40), false},
+      {"a frame not there", "later.png", [] {}, Size(), true},
+      {"the frame once it is there",
+       "later.png",
+       [&] { add("later.png", Rect(0, 0, 10, 10)); },
+       Size(10, 10), false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    b->loadTextures(step.load, step.load, step.load, Type::PLIST);
+    for (Sprite* s : {b->getRendererNormal(), b->getRendererClicked(), b->getRendererDisabled()}) {
+      EXPECT_EQ(s->getPictureName(), step.load);
+      EXPECT_EQ(s->isPictureMissing(), step.missing);
+      if (!step.missing) {
+        EXPECT_EQ(s->getSpriteFrame(), cache->getSpriteFrameByName(step.load));
+        EXPECT_EQ(s->getTextureRect().size, step.size);
+      }
+    }
+    if (!step.missing) {
+      EXPECT_EQ(b->getContentSize(), step.size);
+    }
+  }
 }
 
 TEST_F(Widgets, ButtonsSwallowByDefaultSoNothingBelowSeesTheTouch) {
