@@ -113,11 +113,16 @@ Playarea::PopupFactory& Playarea::popupFactory(Opener row) {
 Node* Playarea::MakePopup(Opener row, int tab) {
   PopupFactory& make = popupFactory(row);
   Node* popup = make ? make(this, tab) : nullptr;
+  AdoptPopup(popup);
+  return popup;
+}
+
+void Playarea::AdoptPopup(Node* popup) {
+  if (!popup) return;
   // The floor's popups call back here when they close, and reach the floor only through its hub.
   if (auto* base = dynamic_cast<PopupBase*>(popup)) base->OpenedBy({[this, popup] { PopupClosed(popup); }, this});
   // A new popup made where a closed one lay is not that one.
   ClosedPopups.erase(std::remove(ClosedPopups.begin(), ClosedPopups.end(), popup), ClosedPopups.end());
-  return popup;
 }
 
 Scene* Playarea::createScene() { return SceneWith<Playarea>(); }

@@ -68,6 +68,7 @@ class Playarea : public stage::Layer,
   void OpenPurchaseShop(int kind) override;
   void UpdateTimerATM() override;
   stage::Node* FloorLayer() override { return this; }
+  void AdoptPopup(stage::Node* popup) override;
   void CoinDoubleParticleRestart() override;
   static void FullScreenAdShow();
   static bool CheckPM_Exlamation();

@@ -34,6 +34,9 @@ class FloorHub {
   virtual void TruckUpgradeCallBack() = 0;
   // The floor scene's layer, for popups that hand over to a popup of their own on the floor.
   virtual stage::Node* FloorLayer() = 0;
+  // A popup that a popup of this floor hands over to, to be added to the floor in its place: it
+  // gets the floor's close callback and hub as if the floor had opened it.
+  virtual void AdoptPopup(stage::Node* /*popup*/) {}
   // The coin income has just been tripled: the coin counter's particles run again.
   virtual void CoinDoubleParticleRestart() {}
 
