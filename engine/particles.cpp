@@ -166,7 +166,7 @@ void ParticleSystem::update(float dt) {
   // Age and move the particles; the dead leave.
   size_t out = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
+    Particle& p = particles_[i];
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) continue;
     p.velocity += gravity_ * dt;
@@ -174,7 +174,8 @@ void ParticleSystem::update(float dt) {
     p.color = Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
                       p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt);
     p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-    particles_[out++] = p;
+    if (out != i) particles_[out] = p;
+    ++out;
   }
   particles_.resize(out);
   if (autoRemove_ && isFinished() && getParent()) {
