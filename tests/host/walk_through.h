@@ -2,8 +2,10 @@
 // A new player's first steps, played through what the player sees: the title's play button and
 // the walk-through from its first words to the truck popup's close. Sessions that start where a
 // new install stands after it derive from this.
+#include <algorithm>
 #include <cmath>
 
+#include "core/saved_game.h"
 #include "floor/playarea.h"
 #include "floor/playarea_hint.h"
 #include "floor/truck_upgrade_popup.h"
@@ -40,6 +42,29 @@ class WalkThroughPlayer : public gametest::GameTest {
   bool onView(Playarea* f, stage::Node* n) const {
     const float y = worldCentre(n).y;
     return y > f->FloorScrollView->getPositionY() + 20 && y < 980;
+  }
+
+  // The player's own play: each idle floor started, each floor upgraded up to level 5 as its
+  // coins allow, the next floor unlocked as soon as its plate is available; once a second until
+  // done() or for at most seconds.
+  template <class Done>
+  void PlayFloorsUntil(Playarea* f, Done done, int seconds) {
+    int nextToShow = 0;
+    for (int second = 0; second < seconds && !done(); ++second) {
+      const int open = getHowManyUnlockFactoryShuttor();
+      for (int i = 0; i <= std::min(open, 9); ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool idle = i < open && f->TapToStartCover[k]->isVisible();
+        const bool upgrade = i < open && getHowManyTimeUpgrade_Floor(i) < 5 && f->UpgradeButton[k]->getOpacity() == 255;
+        const bool unlock = i == open && f->UnlockButton[k]->getOpacity() == 255;
+        if (!idle && !upgrade && !unlock) continue;
+        if (nextToShow != i) showFloor(f, i), nextToShow = i;
+        if (idle && onView(f, f->FloorTapArea[k])) tapNode(f->FloorTapArea[k]);
+        if (upgrade && onView(f, f->UpgradeButton[k])) tapNode(f->UpgradeButton[k]);
+        if (unlock && onView(f, f->UnlockButton[k])) tapNode(f->UnlockButton[k]);
+      }
+      wait(1);
+    }
   }
 
   // From a fresh launch to the end of the walk-through: the floor, or null (with a failure) where

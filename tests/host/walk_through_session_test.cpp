@@ -2,7 +2,6 @@
 // walk-through from its first words to the truck popup's close, then taps on the floors, their
 // upgrades and unlocks until four floors are open. What the host's `save` writes of the money and
 // the levels afterwards is the golden.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,24 +36,8 @@ TEST_F(WalkThroughSession, ANewInstallPlaysThroughTheWalkThroughToFourOpenFloors
   ASSERT_NE(f, nullptr);
   ASSERT_FALSE(isHintPlayareaRunning);
 
-  // Then the player's own play: each idle floor started, each floor upgraded up to level 5 as its
-  // coins allow, the next floor unlocked as soon as its plate is available; at most 15 minutes.
-  int nextToShow = 0;
-  for (int second = 0; second < 900 && getHowManyUnlockFactoryShuttor() < 4; ++second) {
-    const int open = getHowManyUnlockFactoryShuttor();
-    for (int i = 0; i <= std::min(open, 9); ++i) {
-      const size_t k = static_cast<size_t>(i);
-      const bool idle = i < open && f->TapToStartCover[k]->isVisible();
-      const bool upgrade = i < open && getHowManyTimeUpgrade_Floor(i) < 5 && f->UpgradeButton[k]->getOpacity() == 255;
-      const bool unlock = i == open && f->UnlockButton[k]->getOpacity() == 255;
-      if (!idle && !upgrade && !unlock) continue;
-      if (nextToShow != i) showFloor(f, i), nextToShow = i;
-      if (idle && onView(f, f->FloorTapArea[k])) tapNode(f->FloorTapArea[k]);
-      if (upgrade && onView(f, f->UpgradeButton[k])) tapNode(f->UpgradeButton[k]);
-      if (unlock && onView(f, f->UnlockButton[k])) tapNode(f->UnlockButton[k]);
-    }
-    wait(1);
-  }
+  // Then the player's own play, at most 15 minutes.
+  PlayFloorsUntil(f, [] { return getHowManyUnlockFactoryShuttor() >= 4; }, 900);
   ASSERT_EQ(getHowManyUnlockFactoryShuttor(), 4);
   wait(3);
 
