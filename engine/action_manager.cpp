@@ -205,6 +205,14 @@ void ActionManager::update(float dt) {
   const int dtGrain = detail::grainOf(dt);
   // Entries and slots added during the pass are appended; their stamp keeps them for next frame.
   for (size_t k = 0; k < m.entries.size(); ++k) {
+    // The entries and their targets lie all over the heap: fetch them some turns ahead.
+    if (k + 8 < m.entries.size()) __builtin_prefetch(m.entries[k + 8].get());
+    if (k + 4 < m.entries.size()) {
+      const Impl::Entry* ahead = m.entries[k + 4].get();
+      // An entry with live actions has a live target.
+      if (ahead->alive != 0) __builtin_prefetch(ahead->target->runningStateAddress());
+      __builtin_prefetch(ahead->slots.data());
+    }
     Impl::Entry* e = m.entries[k].get();
     if (e->alive == 0) continue;
     Node* target = e->target;

@@ -117,6 +117,8 @@ class Node : public Object {
 
   // --- running state ----------------------------------------------------------------------------
   bool isRunning() const { return running_; }
+  // Where the running and paused flags lie, so that a pass over many nodes can fetch them early.
+  const void* runningStateAddress() const { return &running_; }
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
   virtual void onExitTransitionDidStart();

@@ -789,7 +789,9 @@ void SkeletonNode::playRange(const std::shared_ptr<TrackEntry>& e, double from, 
   }
   if (to <= lo) return;
   // Loop numbers stay in double: a tiny duration makes them too large for any integer type.
-  double first = std::floor(lo / d), last = std::floor(to / d);
+  double first = lo == e->loopAt_ ? e->loopOfAt_ : std::floor(lo / d), last = std::floor(to / d);
+  e->loopAt_ = to;
+  e->loopOfAt_ = last;
   if (!(last - first <= kMaxLoopsPerUpdate)) {
     first = last - kMaxLoopsPerUpdate;
     lo = std::max(lo, first * d);

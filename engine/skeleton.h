@@ -36,6 +36,7 @@
 // A listener may change tracks; its changes take effect at once and their notifications follow
 // the ones already due.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,9 @@ class TrackEntry {
   double offset_ = 0;
   bool completed_ = false;
   std::shared_ptr<TrackEntry> next_;
+  // The loop number of the time its last play reached, which the next play starts from.
+  double loopAt_ = std::numeric_limits<double>::quiet_NaN();
+  double loopOfAt_ = 0;
 };
 
 // ------------------------------------------------------------------------------------------------
