@@ -1,11 +1,13 @@
 // Every kind of daily mission that can be drawn, drawn in turn by the claim of the one before and
 // completed through play on the floor: earning coins, upgrading a floor, the flying rewards, the
-// ATM and a sale. Kind 6 is never drawn.
+// ATM, the comment inbox and a sale. Kind 6 is never drawn.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bridge/natives.h"
+#include "events/comment_feed.h"
+#include "events/comment_section.h"
 #include "progression/agreement_popup.h"
 #include "progression/country_upgrade.h"
 #include "progression/sold_out_popup.h"
@@ -33,9 +35,13 @@ class MissionKindsTest : public GoalsTest {
     for (double t = 0; t < seconds && getMissionProgress(getMissionCurrent()) < 100; t += 0.5) wait(0.5);
     return getMissionProgress(getMissionCurrent()) >= 100;
   }
-  // The floor's ATM button once its cooldown is over, and its video.
+  // The floor's ATM button once its cooldown is over (five minutes later, on a floor made then),
+  // and its video.
   void collectFromTheATM() {
-    for (int i = 0; i < 700 && floor_->ATMButton->getOpacity() != 255; ++i) wait(0.5);
+    if (floor_->ATMButton->getOpacity() != 255) {
+      clock().advance(301);
+      openFloor();
+    }
     ASSERT_EQ(floor_->ATMButton->getOpacity(), 255);
     tapNode(floor_->ATMButton);
     wait(0.5);
@@ -53,6 +59,29 @@ class MissionKindsTest : public GoalsTest {
     javanatives::getReward();
     wait(5);
     ASSERT_EQ(flying(), nullptr);
+  }
+  // Comments judged as their kind asks in the inbox, set after set, each set past the feed's wait.
+  void judgeCommentsRightly(int n) {
+    savestore::setBool("isFirstTimeCommentSectionHint", true);
+    savestore::flush();
+    for (int judged = 0; judged < n;) {
+      clock().advance(static_cast<std::time_t>(commentfeed::kCooldown) + 1);
+      tapNode(floor_->TopThumb[1]);
+      wait(0.5);
+      auto* inbox = dynamic_cast<CommentSection*>(popup());
+      ASSERT_NE(inbox, nullptr);
+      wait(2);  // its list scrolls up into place
+      for (int row = 0; row < commentfeed::kRows && judged < n; ++row, ++judged) {
+        EXPECT_LT(getMissionProgress(4), 100) << "after " << judged;
+        const bool praise = commentfeed::CommentAt(commentfeed::CurrentSet(), row).kind == commentfeed::kPraise;
+        const size_t k = static_cast<size_t>(row);
+        tapNode(praise ? inbox->RightButtons[k] : inbox->WrongButtons[k]);
+        wait(CommentSection::kJudgeLock + 0.1);
+      }
+      tap(inbox->CloseButton);
+      wait(1);
+      ASSERT_EQ(popup(), nullptr);
+    }
   }
   // The contract's free sale from the floor's AGREEMENT thumb, then the fresh floor.
   void sellTheFactory() {
@@ -112,6 +141,11 @@ TEST_F(MissionKindsTest, EachKindIsDrawnInTurnAndCompletedThroughPlay) {
            EXPECT_LT(getMissionProgress(5), 100) << "after " << i;
            t.collectFromTheATM();
          }
+         EXPECT_TRUE(t.playUntilDone(1));
+       }},
+      {4, "Attend 8 Comments Correctly",
+       [](MissionKindsTest& t) {
+         t.judgeCommentsRightly(8);
          EXPECT_TRUE(t.playUntilDone(1));
        }},
       {3, "Rise Your Honor",
