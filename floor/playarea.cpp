@@ -514,7 +514,7 @@ void Playarea::UIButtonPressed(Object* sender, TouchType type) {
   if (!button || PopupOpen() || button->getOpacity() != 255) return;
   const int tag = button->getActionTag();
   const Opener row = tag == kSpinTag ? Opener::Spin : tag == kProfitX3Tag ? Opener::ProfitX3 : Opener::BoosterStorage;
-  if (!popupFactory(row)) return;  // not part of the game yet
+  if (!popupFactory(row)) return;  // none registered (a test may withdraw one)
   if (row == Opener::BoosterStorage && !button->isVisible()) return;
   TapEffect(button);
   SecondPopupTap();
@@ -543,7 +543,7 @@ void Playarea::TopSideButtonPressed(Object* sender, TouchType type) {
 
 void Playarea::OpenTopThumb(int i) {
   const Opener row = kTopThumbPopups[i];
-  if (!popupFactory(row)) return;  // not part of the game yet
+  if (!popupFactory(row)) return;  // none registered (a test may withdraw one)
   Button* thumb = TopThumb[i];
   MainPopupTap();
   TapGuard->runAction(DelayTime::create(0.2f));
@@ -584,7 +584,7 @@ void Playarea::OpenBottomThumb(int i) {
   Sprite* thumb = BottomThumb[i];
   if (TapGuardBusy() || thumb->getOpacity() != 255) return;
   const Opener row = kBottomThumbPopups[i];
-  if (!popupFactory(row)) return;  // not part of the game yet
+  if (!popupFactory(row)) return;  // none registered (a test may withdraw one)
   FullScreenAdShow();
   TapGuard->runAction(DelayTime::create(0.15f));
   MainPopupTap();
@@ -604,7 +604,7 @@ void Playarea::ATM_MissionButtonPressed(Object* sender, TouchType type) {
   if (!button || PopupOpen()) return;
   const Opener row = button->getTag() == kATMTag ? Opener::ATM : Opener::Mission;
   if (button->getTag() != kATMTag && button->getTag() != kMissionTag) return;
-  if (!popupFactory(row)) return;  // not part of the game yet
+  if (!popupFactory(row)) return;  // none registered (a test may withdraw one)
   TapEffect(button);
   SecondPopupTap();
   AddPopup(row, kPopupZ, kPopupTag, PopupEntryWithScale);

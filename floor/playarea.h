@@ -47,7 +47,7 @@ class Playarea : public stage::Layer,
 
   // Every popup the floor opens, one per row of its openers table (ui/popup_openers.h).
   using Opener = ::Opener;
-  // Makes the popup of a row; empty where that popup is not part of the game yet. The int is the
+  // Makes the popup of a row; empty where none is registered. The int is the
   // shop's tab where a row opens the shop, the reward kind of the flying reward, -1 elsewhere. An
   // empty entry takes the maker the popup's subsystem registered (RegisterOpener); tests put
   // their own popups here.

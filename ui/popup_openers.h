@@ -24,5 +24,5 @@ using PopupMaker = std::function<stage::Node*(int tab)>;
 
 // Registers (or with an empty maker, withdraws) the maker of a row.
 void RegisterOpener(Opener row, PopupMaker make);
-// The maker registered for a row; empty where that popup is not part of the game yet.
+// The maker registered for a row; empty where none is registered.
 const PopupMaker& RegisteredOpener(Opener row);
