@@ -381,9 +381,15 @@ const Image* PictureCache::placeholder(const std::string& name, int w, int h, co
   Color4B border(static_cast<uint8_t>(base.r * 0.55f), static_cast<uint8_t>(base.g * 0.55f),
                  static_cast<uint8_t>(base.b * 0.55f), 255);
   int bw = std::min(w, h) >= 48 ? 2 : 1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x < bw || y < bw || x >= w - bw || y >= h - bw) img->set(x, y, border);
+  // The border: whole rows at the top and bottom, the side columns in between.
+  for (int y = 0; y < h; ++y) {
+    if (y < bw || y >= h - bw) {
+      for (int x = 0; x < w; ++x) img->set(x, y, border);
+      continue;
+    }
+    for (int x = 0; x < std::min(bw, w); ++x) img->set(x, y, border);
+    for (int x = std::max(bw, w - bw); x < w; ++x) img->set(x, y, border);
+  }
 
   const Image* result = img.get();
   noteOpacity(result);
