@@ -9,49 +9,32 @@
 #include "engine/settings.h"
 #include "events/achievement_popup.h"
 #include "events/daily_mission_popup.h"
-#include "host/script.h"
-#include "host/session.h"
-#include "javapart/java_part.h"
-#include "javapart/natives.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
-class GoalsSessionTest : public gametest::GameTest {
- protected:
-  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "goals.txt", err_); }
-  static std::string tapAt(const stage::Node* n, const char* comment) {
-    const stage::Vec2 p = worldCentre(n);
-    std::ostringstream s;
-    s << "tap " << p.x << " " << p.y << "   # " << comment << "\n";
-    return s.str();
-  }
-  std::ostringstream err_;
-};
+class GoalsSessionTest : public hosttest::ScriptedSession<> {};
 
 TEST_F(GoalsSessionTest, AScriptClaimsAnAchievementAndADailyMissionOnceEach) {
-  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
-  java.install();
-  host::Session session(&java, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession();
   launch();
   savestore::setDouble("GameTotalDiamond", 0);
   savestore::setBool("isFirstTimeDailyMission", true);
-  for (const char* done : {"isAutoCollectHintRunning", "isPlayareaWalkThroughHintRunning"}) savestore::setBool(done, false);
+  SkipFirstRun();
   // Floor 1's shutter bought: "Brownie Floor" is done; the ATM mission done too.
   stage::Settings::getInstance()->setFloatForKey("addAchivementProgress1", 100);
   CreateMission(5, true);
   stage::Settings::getInstance()->setFloatForKey("addMissionProgress5", 100);
   savestore::flush();
   const double prize = savestore::getDouble("MissionPrizeAmount");
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run("wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
   Playarea* floor = runningLayer<Playarea>();
   ASSERT_NE(floor, nullptr);
   const double coins = getTotalCoin();
 
   // The achievements thumb; the done row is listed first.
-  ASSERT_EQ(run(session, tapAt(floor->TopThumb[2], "the achievements thumb") + "wait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->TopThumb[2], "the achievements thumb") + "wait 1\n"), host::kExitOk) << err_.str();
   auto* achievements = dynamic_cast<AchievementPopup*>(floor->getChildByTag(Playarea::kPopupTag));
   ASSERT_NE(achievements, nullptr);
   ASSERT_EQ(achievements->RowInSlot(0), 1);
@@ -62,11 +45,11 @@ TEST_F(GoalsSessionTest, AScriptClaimsAnAchievementAndADailyMissionOnceEach) {
          << tapAt(achievements->ClaimButton[1], "Claim again: the row went to the bottom") << "wait 1\n"
          << "expect GameTotalDiamond 3\n"
          << tapAt(achievements->CloseButton, "close") << "wait 2\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   ASSERT_EQ(floor->getChildByTag(Playarea::kPopupTag), nullptr);
 
   // The mission button; its claim pays the prize and draws the next mission at once.
-  ASSERT_EQ(run(session, tapAt(floor->MissionButton, "the mission button") + "wait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->MissionButton, "the mission button") + "wait 1\n"), host::kExitOk) << err_.str();
   auto* mission = dynamic_cast<DailyMissionPopup*>(floor->getChildByTag(Playarea::kPopupTag));
   ASSERT_NE(mission, nullptr);
   setRandomDraws({2});  // the next mission: the flying rewards
@@ -82,7 +65,7 @@ TEST_F(GoalsSessionTest, AScriptClaimsAnAchievementAndADailyMissionOnceEach) {
          << "expect addMissionProgress5 0\n"
          << tapAt(mission->CloseButton, "close") << "wait 2\n"
          << "expect GameTotalCoin " << coins + prize << "\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   EXPECT_EQ(floor->getChildByTag(Playarea::kPopupTag), nullptr);
   EXPECT_EQ(getMissionCurrent(), 2);
 }

@@ -6,42 +6,31 @@
 #include <string>
 
 #include "core/store_io.h"
-#include "host/script.h"
-#include "host/session.h"
-#include "javapart/java_part.h"
-#include "javapart/natives.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
-class InboxSessionTest : public gametest::GameTest {
- protected:
-  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "inbox.txt", err_); }
-  std::ostringstream err_;
-};
+class InboxSessionTest : public hosttest::ScriptedSession<> {};
 
 TEST_F(InboxSessionTest, ACommentSetJudgedByTapsPaysTheTwentiethOnce) {
-  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
-  java.install();
-  host::Session session(&java, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession();
   launch();
   setRandomDraws({1});  // the reward: 3 badges
   savestore::setDouble("GameTotalCupan", 0);
-  for (const char* done : {"isAutoCollectHintRunning", "isPlayareaWalkThroughHintRunning"}) savestore::setBool(done, false);
+  SkipFirstRun();
   savestore::setBool("isFirstTimeCommentSectionHint", true);
   // The feed's last set ended on 1 January: set 0 is on show.
   savestore::setInt("SaveTimerSavedMonth22", 0);
   savestore::setInt("SaveTimerSavedMonthOfTheDay22", 1);
   savestore::setInt("setCommentRightANS", 18);
   savestore::flush();
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run("wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
 
   // Set 0: praise, praise, a complaint, praise, a complaint. The first row's right sign is at
   // (414, 740), its wrong sign at (544, 740).
   const std::string comments = "tap 110 993   # the comments thumb\nwait 1\n";
-  ASSERT_EQ(run(session, comments +
+  ASSERT_EQ(run(comments +
                              "tap 414 740   # praise: right\nwait 0.6\n"
                              "expect setCommentRightANS 19\n"
                              "tap 414 740   # praise: right, the twentieth\nwait 1\n"
@@ -54,7 +43,7 @@ TEST_F(InboxSessionTest, ACommentSetJudgedByTapsPaysTheTwentiethOnce) {
             host::kExitOk)
       << err_.str();
   // Reopened: the three rows left, moved up to the top.
-  ASSERT_EQ(run(session, comments +
+  ASSERT_EQ(run(comments +
                              "tap 544 740   # a complaint: wrong\nwait 0.6\n"
                              "tap 544 740   # praise: wrong, a mistake\nwait 0.6\n"
                              "tap 544 740   # a complaint: wrong\nwait 1\n"

@@ -5,40 +5,27 @@
 
 #include "core/store_io.h"
 #include "engine/sprite.h"
-#include "host/script.h"
-#include "host/session.h"
 #include "progression/mcp_info.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/screens/game_fixture.h"
 #include "ui/olvek_hint.h"
 
 namespace {
 
-class InfoSessionTest : public gametest::GameTest {
- protected:
-  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "info.txt", err_); }
-  static std::string tapAt(const stage::Node* n, const char* comment) {
-    const stage::Vec2 p = worldCentre(n);
-    std::ostringstream s;
-    s << "tap " << p.x << " " << p.y << "   # " << comment << "\n";
-    return s.str();
-  }
-  std::ostringstream err_;
-};
+class InfoSessionTest : public hosttest::ScriptedSession<> {};
 
 TEST_F(InfoSessionTest, TheFloorsInfoThumbOpensThePopupWithItsHintOnce) {
-  host::Session session(nullptr, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession(false);
   launch();
   savestore::setInt("setHowManyTimeUpgrade_Store0", 123);
-  for (const char* done : {"isAutoCollectHintRunning", "isPlayareaWalkThroughHintRunning"}) savestore::setBool(done, false);
+  SkipFirstRun();
   savestore::flush();
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\nexpect isFirstTimeMilestoneHint false\n"), host::kExitOk)
+  ASSERT_EQ(run("wait 3\ntap 216 365\nwait 7\nexpect isFirstTimeMilestoneHint false\n"), host::kExitOk)
       << err_.str();
   Playarea* floor = runningLayer<Playarea>();
   ASSERT_NE(floor, nullptr);
 
-  ASSERT_EQ(run(session, tapAt(floor->BottomThumb[1], "INFO") + "wait 1\nexpect isFirstTimeMilestoneHint true\n"),
+  ASSERT_EQ(run(tapAt(floor->BottomThumb[1], "INFO") + "wait 1\nexpect isFirstTimeMilestoneHint true\n"),
             host::kExitOk)
       << err_.str();
   auto* info = dynamic_cast<MCP_info*>(floor->getChildByTag(Playarea::kPopupTag));
@@ -50,7 +37,7 @@ TEST_F(InfoSessionTest, TheFloorsInfoThumbOpensThePopupWithItsHintOnce) {
          << "tap 320 568   # the hint closes\n"
          << "wait 1\n"
          << tapAt(info->MileStoneCard[0], "the CUP CAKE card") << "wait 1\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   EXPECT_TRUE(findAll<OlvekHint>(info).empty());
   ASSERT_EQ(info->OpenFloor, 0);
   EXPECT_EQ(info->ListButtons[1]->getCurrentPictureName(), "MS_Inside_Box_Enable.png");
@@ -59,7 +46,7 @@ TEST_F(InfoSessionTest, TheFloorsInfoThumbOpensThePopupWithItsHintOnce) {
   script << tapAt(info->ListButtons[1], "item 1") << "tap-text \"Sweet 2\"\n"
          << tapAt(info->ListCloseButton, "the list's close") << "wait 1\n"
          << tapAt(info->TabButton[1], "Country") << "wait 0.5\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   // The arrows are where the page shows now.
   script.str("");
   script << tapAt(info->NextArrow, "next country") << "wait 1\n"
@@ -68,12 +55,12 @@ TEST_F(InfoSessionTest, TheFloorsInfoThumbOpensThePopupWithItsHintOnce) {
          << "tap-text \"LEADERBOARD\"\n"
          << "wait 0.5\n"
          << tapAt(info->CloseButton, "close") << "wait 1.5\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   EXPECT_EQ(floor->getChildByTag(Playarea::kPopupTag), nullptr);
   EXPECT_EQ(floor->BottomThumb[1]->getOpacity(), 255);
   for (const std::string& name : stage::missingPictures()) ADD_FAILURE() << "missing picture " << name;
 
-  ASSERT_EQ(run(session, tapAt(floor->BottomThumb[1], "INFO again") + "wait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->BottomThumb[1], "INFO again") + "wait 1\n"), host::kExitOk) << err_.str();
   info = dynamic_cast<MCP_info*>(floor->getChildByTag(Playarea::kPopupTag));
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(findAll<OlvekHint>(info).empty());

@@ -14,17 +14,13 @@
 #include "core/store_io.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
-#include "host/script.h"
-#include "host/session.h"
 #include "host/stored_values.h"
-#include "javapart/java_part.h"
-#include "javapart/natives.h"
 #include "shop/atm_popup.h"
 #include "shop/profit_multiplier_popup.h"
 #include "shop/spin_wheel.h"
 #include "shop/well_come_boss.h"
 #include "tests/host/golden.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/host/walk_through.h"
 
 namespace {
@@ -39,15 +35,8 @@ bool moneyKey(const std::string& key) {
   return false;
 }
 
-class RewardSession : public hosttest::WalkThroughPlayer {
+class RewardSession : public hosttest::ScriptedSession<hosttest::WalkThroughPlayer> {
  protected:
-  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "rewards.txt", err_); }
-  static std::string tapAt(const stage::Node* n, const char* comment) {
-    const stage::Vec2 p = worldCentre(n);
-    std::ostringstream s;
-    s << "tap " << p.x << " " << p.y << "   # " << comment << "\n";
-    return s.str();
-  }
   static std::string expect(const char* key, double value) {
     std::ostringstream s;
     s << "expect " << key << " " << std::setprecision(17) << value << "\n";
@@ -57,7 +46,6 @@ class RewardSession : public hosttest::WalkThroughPlayer {
   T* popupOn(Playarea* floor, int tag) const {
     return dynamic_cast<T*>(floor->getChildByTag(tag));
   }
-  std::ostringstream err_;
 };
 
 TEST_F(RewardSession, AnHourAwayThenEachRewardOfTheFloorPaysWhatItShowed) {
@@ -75,13 +63,10 @@ TEST_F(RewardSession, AnHourAwayThenEachRewardOfTheFloorPaysWhatItShowed) {
   // The player opens that save again, with the stand-in Java part answering.
   clearProcess();
   stage::Settings::getInstance()->reopenFromDisk();
-  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
-  java.install();
-  host::Session session(&java, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession();
   setRandomDraws({0x9E3779B9u, 0x12345678u, 7u});
   launch();
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run("wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
   Playarea* floor = runningLayer<Playarea>();
   ASSERT_NE(floor, nullptr);
   double coins = getTotalCoin();
@@ -89,42 +74,42 @@ TEST_F(RewardSession, AnHourAwayThenEachRewardOfTheFloorPaysWhatItShowed) {
   const double badges = getTotalCupan();
 
   // An hour away: the welcome back, doubled by its video.
-  ASSERT_EQ(run(session, "background 3600\nwait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run("background 3600\nwait 1\n"), host::kExitOk) << err_.str();
   auto* welcome = popupOn<WellComeBoss>(floor, Playarea::kWelcomeBackTag);
   ASSERT_NE(welcome, nullptr);
   const double away = welcome->Amount;
   EXPECT_EQ(away, WellComeBoss::IdleAmount(3600, getPerSecondCoin()));
   coins += 2 * away;
-  ASSERT_EQ(run(session, "video complete\n" + tapAt(welcome->VideoButton, "Watch Ad For 2X Coin") + "wait 8\n" +
+  ASSERT_EQ(run("video complete\n" + tapAt(welcome->VideoButton, "Watch Ad For 2X Coin") + "wait 8\n" +
                              expect("GameTotalCoin", coins) + expect("GameTotalDiamond", diamonds)),
             host::kExitOk)
       << err_.str();
   EXPECT_EQ(popupOn<WellComeBoss>(floor, Playarea::kWelcomeBackTag), nullptr);
 
   // The ATM, its first-time hint closed by a tap: its amount twice after its video.
-  ASSERT_EQ(run(session, tapAt(floor->ATMButton, "the ATM") + "wait 3\ntap 320 100   # the hint\nwait 1\n"),
+  ASSERT_EQ(run(tapAt(floor->ATMButton, "the ATM") + "wait 3\ntap 320 100   # the hint\nwait 1\n"),
             host::kExitOk)
       << err_.str();
   auto* atm = popupOn<ATMPopup>(floor, Playarea::kPopupTag);
   ASSERT_NE(atm, nullptr);
   coins += 2 * atm->R;
-  ASSERT_EQ(run(session, "tap-text \"Watch Ad To Collect\"\nwait 9\n" + expect("GameTotalCoin", coins) +
+  ASSERT_EQ(run("tap-text \"Watch Ad To Collect\"\nwait 9\n" + expect("GameTotalCoin", coins) +
                              "expect isTimerShow_10020 true\n"),
             host::kExitOk)
       << err_.str();
   EXPECT_EQ(popupOn<ATMPopup>(floor, Playarea::kPopupTag), nullptr);
 
   // The wheel's free spin: its prize, then Collect, then the close.
-  ASSERT_EQ(run(session, tapAt(floor->SpinButton, "the spin wheel") + "wait 1.5\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->SpinButton, "the spin wheel") + "wait 1.5\n"), host::kExitOk) << err_.str();
   auto* wheel = popupOn<SpinWheelPopup>(floor, Playarea::kPopupTag);
   ASSERT_NE(wheel, nullptr);
-  ASSERT_EQ(run(session, "tap-text Spin\nwait 8\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run("tap-text Spin\nwait 8\n"), host::kExitOk) << err_.str();
   const int won = SpinWheelPopup::SegmentAt(wheel->StopAngle);
   const double prize = wheel->Amounts[static_cast<size_t>(won)];
   static const int kType[8] = {1, 2, 1, 0, 2, 1, 0, 0};
   double spinDiamonds = diamonds, spinBadges = badges;
   (kType[won] == 0 ? coins : kType[won] == 1 ? spinDiamonds : spinBadges) += prize;
-  ASSERT_EQ(run(session, "tap-text Collect\nwait 3\n" + tapAt(wheel->CloseButton, "close") + "wait 1\n" +
+  ASSERT_EQ(run("tap-text Collect\nwait 3\n" + tapAt(wheel->CloseButton, "close") + "wait 1\n" +
                              expect("GameTotalCoin", coins) + expect("GameTotalDiamond", spinDiamonds) +
                              expect("GameTotalCupan", spinBadges) + "expect IsSpinForFirstTime true\n"),
             host::kExitOk)
@@ -132,15 +117,15 @@ TEST_F(RewardSession, AnHourAwayThenEachRewardOfTheFloorPaysWhatItShowed) {
   EXPECT_EQ(popupOn<SpinWheelPopup>(floor, Playarea::kPopupTag), nullptr);
 
   // The profit multiplier's video: triple coin income from its stamp; no balance moves.
-  ASSERT_EQ(run(session, tapAt(floor->ProfitX3Button, "3X") + "wait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->ProfitX3Button, "3X") + "wait 1\n"), host::kExitOk) << err_.str();
   auto* multiplier = popupOn<MultiplyProfitePopup>(floor, Playarea::kPopupTag);
   ASSERT_NE(multiplier, nullptr);
-  ASSERT_EQ(run(session, tapAt(multiplier->VideoButton, "Watch Ad To Get 3X Profit") + "wait 8\n" +
+  ASSERT_EQ(run(tapAt(multiplier->VideoButton, "Watch Ad To Get 3X Profit") + "wait 8\n" +
                              "expect setTemporaryBooster0 true\n" + expect("GameTotalCoin", coins) +
                              expect("GameTotalDiamond", spinDiamonds)),
             host::kExitOk)
       << err_.str();
-  EXPECT_EQ(java.state().videosShown, 3);
+  EXPECT_EQ(java().state().videosShown, 3);
   // Every picture shown on the way has its placeholder, so each button has its size to tap.
   EXPECT_EQ(stage::missingPictures(), std::set<std::string>());
 

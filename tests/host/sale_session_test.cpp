@@ -6,30 +6,23 @@
 #include <sstream>
 
 #include "core/store_io.h"
-#include "host/session.h"
-#include "host/script.h"
 #include "tests/host/golden.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
-class SaleSessionTest : public gametest::GameTest {
- protected:
-  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "sale.txt", err_); }
-  std::ostringstream err_;
-};
+class SaleSessionTest : public hosttest::ScriptedSession<> {};
 
 TEST_F(SaleSessionTest, FromASavedGameNearTheThresholdThroughTheSaleToAFreshFloor) {
-  host::Session session(nullptr, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession(false);
   setRandomDraws({0x9E3779B9u, 0x12345678u, 7u});
   launch();
   // A run that has earned 839 of the 840 honor points the contract asks for, its first run done.
   savestore::setInt("setHowManyUnlockFactoryShuttor", 1);
   savestore::setDouble("GameTotalReceiveHonor", 839);
   savestore::setDouble("GameTotalCoin", 2000001);
-  for (const char* done : {"isAutoCollectHintRunning", "isPlayareaWalkThroughHintRunning"}) savestore::setBool(done, false);
+  SkipFirstRun();
   savestore::setBool("isFirstTimeContractSignHint", true);
   savestore::flush();
   // The player opens that saved game again.
@@ -39,7 +32,7 @@ TEST_F(SaleSessionTest, FromASavedGameNearTheThresholdThroughTheSaleToAFreshFloo
   launch();
 
   // The title's play, the floor; above the country's price the floor grants the missing point.
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\nexpect GameTotalReceiveHonor 840\n"), host::kExitOk)
+  ASSERT_EQ(run("wait 3\ntap 216 365\nwait 7\nexpect GameTotalReceiveHonor 840\n"), host::kExitOk)
       << err_.str();
   Playarea* floor = runningLayer<Playarea>();
   ASSERT_NE(floor, nullptr);
@@ -61,7 +54,7 @@ TEST_F(SaleSessionTest, FromASavedGameNearTheThresholdThroughTheSaleToAFreshFloo
          << "expect HowManyTimesContractSigned 1\n"
          << "expect setProfit 2\n"
          << "save " << save << "\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   EXPECT_NE(runningLayer<Playarea>(), nullptr) << "a fresh floor";
   std::ifstream in(save);
   std::ostringstream json;

@@ -8,46 +8,25 @@
 #include "core/store_io.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
-#include "host/script.h"
-#include "host/session.h"
-#include "javapart/java_part.h"
-#include "javapart/natives.h"
 #include "screens/link_popups.h"
 #include "screens/setting_popup.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
-class SettingsSessionTest : public gametest::GameTest {
- protected:
-  int run(host::Session& session, const std::string& text) {
-    return hosttest::runScript(session, text, "settings.txt", err_);
-  }
-  static std::string tapAt(const stage::Node* n, const char* comment) {
-    const stage::Vec2 p = worldCentre(n);
-    std::ostringstream s;
-    s << "tap " << p.x << " " << p.y << "   # " << comment << "\n";
-    return s.str();
-  }
-  std::ostringstream err_;
-};
+class SettingsSessionTest : public hosttest::ScriptedSession<> {};
 
 TEST_F(SettingsSessionTest, TheFloorsSettingsThumbOpensThePopupAndItsButtonsReachTheJavaPartAndThePages) {
-  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
-  java.install();
-  host::Session session(&java, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession();
   launch("leaderboard_id = CgkI-board\nstore_url = https://store.example/munchmill\n"
          "facebook_url = https://facebook.example/maker\n");
-  for (const char* done : {"isAutoCollectHintRunning", "isPlayareaWalkThroughHintRunning"}) savestore::setBool(done, false);
+  SkipFirstRun();
   savestore::setDouble("setLeaderBoardScoreSubmit_Honor", 41.7);
-  savestore::flush();
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
-  Playarea* floor = runningLayer<Playarea>();
+  Playarea* floor = PlayFromTitle();
   ASSERT_NE(floor, nullptr);
 
-  ASSERT_EQ(run(session, tapAt(floor->TopThumb[0], "the settings thumb") + "wait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->TopThumb[0], "the settings thumb") + "wait 1\n"), host::kExitOk) << err_.str();
   auto* settings = dynamic_cast<SettingPopup*>(floor->getChildByTag(Playarea::kPopupTag));
   ASSERT_NE(settings, nullptr);
   stage::clearPlatformRecords();
@@ -59,7 +38,7 @@ TEST_F(SettingsSessionTest, TheFloorsSettingsThumbOpensThePopupAndItsButtonsReac
          << "tap-text \"SIGN OUT\"\nwait 2\n"
          << "tap-text \"RATE US\"\nwait 1\n"
          << "tap-text \"Rate us\"\nwait 0.5\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   EXPECT_EQ(settings->signCaption()->getString(), "SIGN IN");
   EXPECT_EQ(music, 0);
   EXPECT_EQ(stage::Audio::getInstance()->getBackgroundMusicVolume(), 0.000001f);
@@ -68,18 +47,18 @@ TEST_F(SettingsSessionTest, TheFloorsSettingsThumbOpensThePopupAndItsButtonsReac
   script.str("");
   script << tapAt(rate->closeButton(), "rate-us close") << "wait 1.5\n"
          << "tap-text \"COMMUNITY\"\nwait 1\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   auto* community = dynamic_cast<CommunityPopup*>(settings->getChildByTag(PopupBase::kChildPopupTag));
   ASSERT_NE(community, nullptr);
   script.str("");
   script << tapAt(community->networkButton("facebook"), "facebook") << "wait 0.5\n"
          << tapAt(community->closeButton(), "community close") << "wait 1.5\n"
          << tapAt(settings->closeButton(), "settings close") << "wait 1\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
 
   EXPECT_EQ(floor->getChildByTag(Playarea::kPopupTag), nullptr);
   EXPECT_EQ(stage::openedURLs(), (std::vector<std::string>{"https://store.example/munchmill", "https://facebook.example/maker"}));
-  const javapart::JavaPart::State state = java.state();
+  const javapart::JavaPart::State state = java().state();
   EXPECT_EQ(state.leaderboardShown, 1);
   EXPECT_EQ(state.scores.at("CgkI-board"), 41);
   EXPECT_FALSE(state.signedIn) << "signed in, then out again";

@@ -4,44 +4,25 @@
 #include <sstream>
 
 #include "core/store_io.h"
-#include "host/script.h"
-#include "host/session.h"
-#include "javapart/java_part.h"
-#include "javapart/natives.h"
 #include "shop/dpe_shop.h"
-#include "tests/host/test_scenes.h"
+#include "tests/host/scripted_session.h"
 #include "tests/screens/game_fixture.h"
 
 namespace {
 
-class ShopSessionTest : public gametest::GameTest {
- protected:
-  int run(host::Session& session, const std::string& text) { return hosttest::runScript(session, text, "shop.txt", err_); }
-  static std::string tapAt(const stage::Node* n, const char* comment) {
-    const stage::Vec2 p = worldCentre(n);
-    std::ostringstream s;
-    s << "tap " << p.x << " " << p.y << "   # " << comment << "\n";
-    return s.str();
-  }
-  std::ostringstream err_;
-};
+class ShopSessionTest : public hosttest::ScriptedSession<> {};
 
 TEST_F(ShopSessionTest, PacksBoughtThroughTheJavaPartPayOnceEach) {
-  javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker);
-  java.install();
-  host::Session session(&java, std::make_shared<host::HostClock>(true));
-  ASSERT_EQ(run(session, "clock 2026-01-05 10:00:00\n"), host::kExitOk) << err_.str();
+  StartSession();
   launch();
   savestore::setDouble("GameTotalDiamond", 0);
   savestore::setDouble("GameTotalCupan", 0);
-  for (const char* done : {"isAutoCollectHintRunning", "isPlayareaWalkThroughHintRunning"}) savestore::setBool(done, false);
-  savestore::flush();
-  ASSERT_EQ(run(session, "wait 3\ntap 216 365\nwait 7\n"), host::kExitOk) << err_.str();
-  Playarea* floor = runningLayer<Playarea>();
+  SkipFirstRun();
+  Playarea* floor = PlayFromTitle();
   ASSERT_NE(floor, nullptr);
 
   // The diamond counter opens the shop on its Diamond page.
-  ASSERT_EQ(run(session, tapAt(floor->TopThumb[5], "the diamond counter") + "wait 1\n"), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(tapAt(floor->TopThumb[5], "the diamond counter") + "wait 1\n"), host::kExitOk) << err_.str();
   auto* shop = dynamic_cast<DPE_Shop*>(floor->getChildByTag(Playarea::kPopupTag));
   ASSERT_NE(shop, nullptr);
   ASSERT_EQ(shop->ShownPage(), 0);
@@ -57,7 +38,7 @@ TEST_F(ShopSessionTest, PacksBoughtThroughTheJavaPartPayOnceEach) {
          << tapAt(shop->RowButtons[0][1], "Buy 150 Diamond") << "wait 2\n"
          << "expect GameTotalDiamond 550\n"
          << tapAt(shop->TabButtons[1], "the Badge tab") << "wait 0.5\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   ASSERT_EQ(shop->ShownPage(), 1);
   script.str("");
   script << tapAt(shop->RowButtons[1][1], "Buy 30 Badge") << "wait 2\n"
@@ -69,7 +50,7 @@ TEST_F(ShopSessionTest, PacksBoughtThroughTheJavaPartPayOnceEach) {
          << "expect GameTotalDiamond 550\n"
          << "expect isTimerShow_216210 true\n"
          << tapAt(shop->TabButtons[2], "the Exchange tab") << "wait 0.5\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   ASSERT_EQ(shop->ShownPage(), 2);
   script.str("");
   script << tapAt(shop->MaxButton, "MAX: 110 badges") << "wait 0.6\n"
@@ -78,9 +59,9 @@ TEST_F(ShopSessionTest, PacksBoughtThroughTheJavaPartPayOnceEach) {
          << "expect GameTotalCupan 144\n"
          << tapAt(shop->CloseButton, "close") << "wait 2\n"
          << "expect GameTotalCupan 144\n";
-  ASSERT_EQ(run(session, script.str()), host::kExitOk) << err_.str();
+  ASSERT_EQ(run(script.str()), host::kExitOk) << err_.str();
   EXPECT_EQ(floor->getChildByTag(Playarea::kPopupTag), nullptr);
-  const auto requests = java.state().purchaseRequests;
+  const auto requests = java().state().purchaseRequests;
   EXPECT_EQ(requests, (std::vector<std::string>{"YEScom.tovrel.brindlequay.400d", "YEScom.tovrel.brindlequay.150d",
                                                 "YEScom.tovrel.brindlequay.150d", "YEScom.tovrel.brindlequay.150d",
                                                 "YEScom.tovrel.brindlequay.30b"}));
