@@ -17,9 +17,6 @@ using layout::Widgets;
 
 namespace {
 
-const Color4B kTabBlue(2, 51, 82, 255);
-const Color4B kTabBrown(132, 43, 2, 255);
-const float kTabX[3] = {121, 322, 523};
 const char* const kTabTitles[3] = {"Events", "Country", "Profile"};
 
 }  // namespace
@@ -51,23 +48,11 @@ bool MCP_info::init() {
   CreateCountry_INFO();
   CreateProfile();
 
-  for (int i = 0; i < 3; ++i) {
-    const Widgets tab = Build(this, {
-        layout::Picture("tab", "PM_MainBTN.png").At(kTabX[i], 200),
-        layout::Label("title", kTabTitles[i]).In("tab").At(W(0.5f), H(0.5f)).Box(W(1, -10), H(1, -15))
-            .Style(Text(30).Colour(kTabBlue).Bold()),
-    });
-    TabButton[i] = tab.sprite("tab");
-    TabButton[i]->setName("BLUE");
-    TabLabel[i] = tab.label("title");
+  Pages = Tabs::UnderBigFrame(this, kTabTitles, {EventsLayer, CountryLayer, ProfileLayer}, true);
+  for (size_t i = 0; i < 3; ++i) {
+    TabButton[i] = Pages.buttons[i];
+    TabLabel[i] = Pages.captions[i];
   }
-  Pages.buttons.assign(TabButton.begin(), TabButton.end());
-  Pages.captions.assign(TabLabel.begin(), TabLabel.end());
-  Pages.pages = {EventsLayer, CountryLayer, ProfileLayer};
-  Pages.normalPicture = "PM_MainBTN.png";
-  Pages.selectedPicture = "PM_MainBTN_Selected.png";
-  Pages.normalColour = kTabBlue;
-  Pages.selectedColour = kTabBrown;
   ResetLayer(0);
 
   RestartSecondTicker(this, kCheckValueTag, [this] { CheckValue(); });

@@ -20,9 +20,6 @@ using layout::Widgets;
 
 namespace {
 
-const Color4B kTabBlue(2, 51, 82, 255);
-const Color4B kTabBrown(132, 43, 2, 255);
-const float kTabX[3] = {121, 322, 523};
 const char* const kTabTitles[3] = {"Manager", "Honor", "Master Chef"};
 
 void runForever(Node* node, float period, std::function<void()> check) {
@@ -59,27 +56,17 @@ bool PM_Popup::init() {
   Park(HonorLayer);
   Park(ChefLayer);
 
-  for (int i = 0; i < 3; ++i) {
-    Widgets tab = Build(this, {
-        layout::Picture("tab", "PM_MainBTN.png").At(kTabX[i], 200),
-        layout::Label("title", kTabTitles[i]).In("tab").At(W(0.5f), H(0.5f)).Style(Text(30).Colour(kTabBlue).Bold()),
-        layout::Picture("badge", "PA_BottomExlamation.png").In("tab").At(W(1, -25), H(1, -20)).Hidden(),
-        layout::Picture("carrier", "PA_BottomExlamation.png").At(kParked.x, kParked.y),
+  Pages = Tabs::UnderBigFrame(this, kTabTitles, {ManagerLayer, HonorLayer, ChefLayer}, true);
+  for (size_t i = 0; i < 3; ++i) {
+    TabButton[i] = Pages.buttons[i];
+    TabLabel[i] = Pages.captions[i];
+    const Widgets marks = Build(TabButton[i], {
+        layout::Picture("badge", "PA_BottomExlamation.png").At(W(1, -25), H(1, -20)).Hidden(),
     });
-    TabButton[i] = tab.sprite("tab");
-    TabLabel[i] = tab.label("title");
-    const Size ts = TabButton[i]->getContentSize();
-    TabLabel[i]->setDimensions(ts.width - 10, ts.height - 15);
-    TabBadge[i] = tab.sprite("badge");
-    BadgeCarrier[i] = tab.sprite("carrier");
+    TabBadge[i] = marks.sprite("badge");
+    BadgeCarrier[i] = Build(this, {layout::Picture("carrier", "PA_BottomExlamation.png").At(kParked.x, kParked.y)})
+                          .sprite("carrier");
   }
-  Pages.buttons.assign(TabButton.begin(), TabButton.end());
-  Pages.captions.assign(TabLabel.begin(), TabLabel.end());
-  Pages.pages = {ManagerLayer, HonorLayer, ChefLayer};
-  Pages.normalPicture = "PM_MainBTN.png";
-  Pages.selectedPicture = "PM_MainBTN_Selected.png";
-  Pages.normalColour = kTabBlue;
-  Pages.selectedColour = kTabBrown;
   ResetLayer(0);
 
   runForever(BadgeCarrier[0], 2.0f, [this] {

@@ -44,8 +44,6 @@ const PageLook kPageLooks[2] = {
 };
 
 const char* const kTabCaptions[3] = {"Diamond", "Badge", "Currency Exchange"};
-const float kTabX[3] = {121, 322, 523};
-const Color4B kTabBlue(2, 51, 82, 255), kTabSelected(132, 43, 2, 255);
 const Color4B kPriceBrown(133, 46, 2, 255), kPriceOutline(126, 1, 0, 255);
 
 const char* const kFreeButton = "DPE_FreeBTN.png";
@@ -94,22 +92,10 @@ bool DPE_Shop::init() {
   CreatePackPage(1);
   CreateExchangeShop();
 
-  tabs_.normalPicture = "PM_MainBTN.png";
-  tabs_.selectedPicture = "PM_MainBTN_Selected.png";
-  tabs_.normalColour = kTabBlue;
-  tabs_.selectedColour = kTabSelected;
-  tabs_.pages = {DiamondPage, BadgePage, ExchangePage};
-  for (int i = 0; i < 3; ++i) {
-    Sprite* tab = TPSprite::create("PM_MainBTN.png");
-    tab->setPosition(kTabX[i], 200);
-    tab->setName("BLUE");
-    addChild(tab);
-    const Size s = tab->getContentSize();
-    TabButtons[static_cast<size_t>(i)] = tab;
-    TabLabels[static_cast<size_t>(i)] =
-        LabelCreate(tab, MultiLanguage(kTabCaptions[i]), Vec2(s.width / 2, s.height / 2), Text(30).Colour(kTabBlue));
-    tabs_.buttons.push_back(tab);
-    tabs_.captions.push_back(TabLabels[static_cast<size_t>(i)]);
+  tabs_ = Tabs::UnderBigFrame(this, kTabCaptions, {DiamondPage, BadgePage, ExchangePage}, false);
+  for (size_t i = 0; i < 3; ++i) {
+    TabButtons[i] = tabs_.buttons[i];
+    TabLabels[i] = tabs_.captions[i];
   }
   tabs_.Select(0);
 

@@ -7,6 +7,8 @@
 #include "engine/director.h"
 #include "engine/ui_button.h"
 #include "ui/effects.h"
+#include "ui/labels.h"
+#include "ui/layout.h"
 #include "ui/screen_kit.h"
 #include "ui/tp_sprite.h"
 
@@ -229,6 +231,26 @@ void Tabs::Select(int i) {
   }
   if (static_cast<size_t>(i) < pages.size() && pages[static_cast<size_t>(i)])
     pages[static_cast<size_t>(i)]->setPosition(0, 0);
+}
+
+Tabs Tabs::UnderBigFrame(Node* popup, const char* const (&titles)[3], std::vector<Node*> pages, bool boldCaptions) {
+  static const float kX[3] = {121, 322, 523};
+  Tabs tabs;
+  tabs.normalPicture = "PM_MainBTN.png";
+  tabs.selectedPicture = "PM_MainBTN_Selected.png";
+  tabs.normalColour = Color4B(2, 51, 82, 255);
+  tabs.selectedColour = Color4B(132, 43, 2, 255);
+  tabs.pages = std::move(pages);
+  for (int i = 0; i < 3; ++i) {
+    layout::Row caption = layout::Label("title", titles[i]).In("tab").At(layout::W(0.5f), layout::H(0.5f));
+    if (boldCaptions) caption.Box(layout::W(1, -10), layout::H(1, -15)).Style(Text(30).Colour(tabs.normalColour).Bold());
+    else caption.Style(Text(30).Colour(tabs.normalColour));
+    const layout::Widgets tab = layout::Build(popup, {layout::Picture("tab", tabs.normalPicture).At(kX[i], 200), caption});
+    tab.sprite("tab")->setName("BLUE");
+    tabs.buttons.push_back(tab.sprite("tab"));
+    tabs.captions.push_back(tab.label("title"));
+  }
+  return tabs;
 }
 
 int Tabs::Selected() const {

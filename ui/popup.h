@@ -188,4 +188,10 @@ struct Tabs {
   // The tab named "YELLOW", -1 when none.
   int Selected() const;
   static bool IsSelected(const stage::Node* tab) { return tab && tab->getName() == "YELLOW"; }
+
+  // The three tabs under the big frame of the promotion popup, the info popup and the purchase
+  // shop: blue at y 200, the selected one's picture and caption brown; pages in tab order, none
+  // selected yet. Bold captions are fitted into their tab's box.
+  static Tabs UnderBigFrame(stage::Node* popup, const char* const (&titles)[3], std::vector<stage::Node*> pages,
+                            bool boldCaptions);
 };
