@@ -136,6 +136,7 @@ void BM_FloorFrame(benchmark::State& state) {
 
   using Clock = std::chrono::steady_clock;
   stage::Settings* store = stage::Settings::getInstance();
+  stage::Settings::setFlushCpuTiming(true);
   std::vector<double> us, cpu;
   us.reserve(state.max_iterations);
   cpu.reserve(state.max_iterations);
@@ -180,6 +181,7 @@ void BM_FloorFrame(benchmark::State& state) {
   });
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["actions"] = static_cast<double>(actions);
+  stage::Settings::setFlushCpuTiming(false);
   resetGameProcess();
   Director::reset();
   std::string cmd = std::string("rm -rf '") + dir + "'";

@@ -423,7 +423,10 @@ bool Settings::hasKey(const std::string& key) {
 }
 
 namespace {
+std::atomic<bool> gFlushCpuTiming{false};
+
 double threadCpuSeconds() {
+  if (!gFlushCpuTiming.load(std::memory_order_relaxed)) return 0;
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
@@ -471,6 +474,8 @@ double Settings::getFlushSeconds() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->flushSeconds;
 }
+
+void Settings::setFlushCpuTiming(bool on) { gFlushCpuTiming.store(on, std::memory_order_relaxed); }
 
 double Settings::getFlushCpuSeconds() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -92,8 +92,10 @@ class Settings {
   uint64_t getFlushCount() const;
   // Wall time spent in flush() so far (the disk's syncs included), for benchmarks.
   double getFlushSeconds() const;
-  // CPU time of the flushing threads spent in flush() so far, their part of the syncs included.
+  // CPU time of the flushing threads spent in flush() so far, their part of the syncs included;
+  // counted only while switched on (two system calls a flush).
   double getFlushCpuSeconds() const;
+  static void setFlushCpuTiming(bool on);
   // Commits that reached (or tried to reach) the file.
   uint64_t getCommitCount() const;
   // Writes not yet on disk.
