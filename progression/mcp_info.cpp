@@ -94,14 +94,7 @@ bool MCP_info::onTouchBegan(Touch* touch, Event*) {
     case 2: ProfileTap(at); break;
     default: EventsTap(at); break;
   }
-  for (int i = 0; i < 3; ++i) {
-    Sprite* tab = TabButton[i];
-    if (isTapped(tab, at, false) && tab->getNumberOfRunningActions() == 0 && tab->getName() == "BLUE") {
-      TapEffect(tab);
-      MainPopupTap();
-      ResetLayer(i);
-    }
-  }
+  Pages.TapAt(at);
   return true;
 }
 

@@ -109,14 +109,7 @@ bool PM_Popup::onTouchBegan(Touch* touch, Event*) {
       if (FloorHub* floor = Floor()) floor->OpenPurchaseShop(2);
     });
   }
-  for (int i = 0; i < 3; ++i) {
-    Sprite* tab = TabButton[i];
-    if (isTapped(tab, at, false) && tab->getNumberOfRunningActions() == 0 && tab->getName() == "BLUE") {
-      TapEffect(tab);
-      MainPopupTap();
-      ResetLayer(i);
-    }
-  }
+  Pages.TapAt(at);
   return true;
 }
 

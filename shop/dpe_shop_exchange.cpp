@@ -151,13 +151,7 @@ bool DPE_Shop::onTouchBegan(Touch* touch, Event*) {
     return true;
   }
   if (ShownPage() == 2) ExchangeTap(at);
-  for (int i = 0; i < 3; ++i) {
-    Sprite* tab = TabButtons[static_cast<size_t>(i)];
-    if (!isTapped(tab, at, false) || tab->getNumberOfRunningActions() > 0 || Tabs::IsSelected(tab)) continue;
-    TapEffect(tab);
-    MainPopupTap();
-    ResetLayer(i);
-  }
+  tabs_.TapAt(at);
   return true;
 }
 

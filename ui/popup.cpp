@@ -253,6 +253,16 @@ Tabs Tabs::UnderBigFrame(Node* popup, const char* const (&titles)[3], std::vecto
   return tabs;
 }
 
+void Tabs::TapAt(const Vec2& at) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    Sprite* tab = buttons[i];
+    if (!isTapped(tab, at, false) || tab->getNumberOfRunningActions() > 0 || IsSelected(tab)) continue;
+    TapEffect(tab);
+    MainPopupTap();
+    Select(static_cast<int>(i));
+  }
+}
+
 int Tabs::Selected() const {
   for (size_t k = 0; k < buttons.size(); ++k)
     if (IsSelected(buttons[k])) return static_cast<int>(k);

@@ -185,6 +185,8 @@ struct Tabs {
 
   // Shows tab i (any other value shows tab 0).
   void Select(int i);
+  // A tap at a tab that is not selected and not moving selects it, with its tap look and sound.
+  void TapAt(const stage::Vec2& at);
   // The tab named "YELLOW", -1 when none.
   int Selected() const;
   static bool IsSelected(const stage::Node* tab) { return tab && tab->getName() == "YELLOW"; }
