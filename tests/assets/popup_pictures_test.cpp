@@ -48,7 +48,7 @@ class PopupPictures : public ContestTest {
   };
   struct Row {
     const char* popup;
-    Opener opener;  // the floor's opener it goes through; Count: nothing on the floor opens it yet
+    Opener opener;  // the floor's opener it goes through; Count: nothing on the floor opens it
     Open open;
     std::vector<Page> pages;
   };
@@ -75,7 +75,7 @@ class PopupPictures : public ContestTest {
     frame();
     touchUp(worldCentre(n));
   }
-  // A popup nothing on the floor opens yet, put on it as an opener would.
+  // A popup nothing on the floor opens, put on it as an opener would.
   stage::Node* put(stage::Node* p) {
     if (!p) return nullptr;
     floor_->addChild(p, Playarea::kPopupZ, Playarea::kPopupTag);
@@ -495,7 +495,7 @@ std::vector<PopupPictures::Row> rows() {
            travel->CraeteWelcomeBack2ConfirmPopup();
            return t.inner(travel);
          }}}},
-      // Nothing opens these yet; each is put on the floor as its opener will put it.
+      // Nothing in the game opens these; each is put on the floor as an opener would put it.
       {"revenue popup", Opener::Count, [](T& t) { return t.put(Congo_Popup::create()); }, {}},
       {"daily bonus", Opener::Count, [](T& t) { return t.put(DailyBonusPopup::create()); }, {}},
       {"language picker", Opener::Count, [](T& t) { return t.put(LanguageSelection::create()); }, {}},
