@@ -12,6 +12,20 @@ class BuildingTest : public FloorTest {
  protected:
   using TouchType = stage::ui::Widget::TouchEventType;
 
+  // A new process on the same device: what reached the disk, the first run's walk-through and
+  // parked panels done, and the listed first-time hints marked as seen.
+  void relaunch(std::initializer_list<const char*> seenHints = {}) {
+    clearProcess();
+    stage::Settings::getInstance()->reopenFromDisk();
+    savestore::killAfterOperations(-1);
+    launch();
+    savestore::setBool("isAutoCollectHintRunning", false);
+    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
+    for (const char* hint : seenHints) savestore::setBool(hint, true);
+    savestore::flush();
+    isHintPlayareaRunning = false;
+  }
+
   // The first n floors open; the listed floors have a manager.
   static void openFloors(int n, std::initializer_list<int> managed = {}) {
     savestore::setInt("setHowManyUnlockFactoryShuttor", n);

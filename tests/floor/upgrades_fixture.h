@@ -59,17 +59,6 @@ class UpgradesTest : public BuildingTest {
     return static_cast<int>(spritesShowing(floor_->UpgradeButton[static_cast<size_t>(i)], "PA_MilestonePopup_1.png").size());
   }
 
-  // A new process on the same device: what reached the disk, the panels released again.
-  void relaunch() {
-    clearProcess();
-    stage::Settings::getInstance()->reopenFromDisk();
-    savestore::killAfterOperations(-1);
-    launch();
-    savestore::setBool("isAutoCollectHintRunning", false);
-    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
-    savestore::flush();
-    isHintPlayareaRunning = false;
-  }
   void TearDown() override {
     savestore::killAfterOperations(-1);
     BuildingTest::TearDown();

@@ -73,19 +73,8 @@ class PromotionMoneyTest : public BuildingTest {
     BuildingTest::SetUp();
     setRandomDraws({0x9E3779B9u, 7u});
   }
-  // A new process on the same device, with the panels released as in the other floor tests.
-  void relaunch() {
-    clearProcess();
-    stage::Settings::getInstance()->reopenFromDisk();
-    savestore::killAfterOperations(-1);
-    launch();
-    savestore::setBool("isAutoCollectHintRunning", false);
-    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
-    // Honor spent down to nothing would call the contract hint over the floor.
-    savestore::setBool("isFirstTimeContractSignHint", true);
-    savestore::flush();
-    isHintPlayareaRunning = false;
-  }
+  // Honor spent down to nothing would call the contract hint over the floor.
+  void relaunch() { BuildingTest::relaunch({"isFirstTimeContractSignHint"}); }
 
  public:
   void wait(double s) { advanceTo(now() + s); }

@@ -11,6 +11,7 @@
 class RewardTest : public ShopTest {
  public:
   using ShopTest::openFloor;
+  using ShopTest::relaunch;
   // getPerSecondCoin() reads exactly pps (5 when below 4: no floor collecting).
   static void setIncome(double pps) {
     if (pps <= 5) {
@@ -45,17 +46,6 @@ class RewardTest : public ShopTest {
     toBackgroundAndBack(seconds);
     frame();
     return welcome();
-  }
-  // A new process on the same device: what reached the disk, the panels released again.
-  void relaunch() {
-    clearProcess();
-    stage::Settings::getInstance()->reopenFromDisk();
-    savestore::killAfterOperations(-1);
-    launch();
-    savestore::setBool("isAutoCollectHintRunning", false);
-    savestore::setBool("isPlayareaWalkThroughHintRunning", false);
-    savestore::flush();
-    isHintPlayareaRunning = false;
   }
   void toBackgroundAndBack(double seconds) {
     appDelegate()->applicationDidEnterBackground();
