@@ -67,26 +67,35 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
   whole.y1 = frame.height;
   im.clips.push_back(whole);
 
+  // Between frames only: the ops of a frame point into the caches. The captions are only
+  // texts, measured with the glyphs' advances.
+  im.glyphs.trim();
+  im.pictures.trim();
+  im.ops.clear();
+
   // Design space, y up, stretched onto the frame's pixels, rows from the top.
   AffineTransform toPixel;
   toPixel.a = frame.width / designSize.width;
   toPixel.d = -frame.height / designSize.height;
   toPixel.ty = static_cast<float>(frame.height);
-  im.collect(root, toPixel, 0, 0);
-
-  // Most frames have no global z at all: the tree order stands.
-  auto byGlobalZ = [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; };
-  if (!std::is_sorted(im.items.begin(), im.items.end(), byGlobalZ))
-    std::stable_sort(im.items.begin(), im.items.end(), byGlobalZ);
-  im.glyphs.trim();
-  im.pictures.trim();
-  im.ops.clear();
   im.frame_ = &frame;
-  for (const Item& item : im.items) im.draw(item, frame);
+  im.collect(root, toPixel, 0, 0);
   im.frame_ = nullptr;
+  im.orderByGlobalZ();
   im.drawBands(frame, clear_);
   stats_.drawn = im.items.size();
   for (size_t w : im.written) stats_.pixels += w;
+}
+
+// Most frames have no global z at all: the tree order stands.
+void Renderer::Impl::orderByGlobalZ() {
+  auto byGlobalZ = [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; };
+  if (std::is_sorted(items.begin(), items.end(), byGlobalZ)) return;
+  std::stable_sort(items.begin(), items.end(), byGlobalZ);
+  reordered.clear();
+  reordered.reserve(ops.size());
+  for (const Item& item : items) reordered.insert(reordered.end(), ops.begin() + item.opBegin, ops.begin() + item.opEnd);
+  ops.swap(reordered);
 }
 
 // Bands of rows are independent: each is cleared, then runs the fills that touch it in draw
@@ -141,7 +150,8 @@ const raster::Fill* Renderer::Impl::readyFill(const Image& frame, size_t i) {
   if (s == 0) {
     if (state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
       const Op& op = ops[i];
-      ready[i] = raster::prepareFill(frame, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i]);
+      ready[i] = raster::prepareFill(frame, op.toPixel, op.box, op.paint, clips[static_cast<size_t>(op.clip)], op.mask,
+                                     fills[i]);
       state.store(2, std::memory_order_release);
       s = 2;
     }
@@ -190,18 +200,15 @@ void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, i
   const std::vector<Node*>& kids = node->getChildren();
   size_t i = 0;
   for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], toPixel, childClip, depth + 1);
-  if (type.kind != Kind::None && !clips[clip].empty()) addSelf(node, type.kind, toPixel, clip);
+  if (type.kind != Kind::None && !clips[clip].empty()) {
+    Item item;
+    item.globalZ = node->getGlobalZOrder();
+    item.opBegin = static_cast<uint32_t>(ops.size());
+    draw(node, type.kind, toPixel, clip);
+    item.opEnd = static_cast<uint32_t>(ops.size());
+    items.push_back(item);
+  }
   for (; i < kids.size(); ++i) collect(kids[i], toPixel, childClip, depth + 1);
-}
-
-void Renderer::Impl::addSelf(Node* node, Kind kind, const AffineTransform& toPixel, int clip) {
-  Item item;
-  item.globalZ = node->getGlobalZOrder();
-  item.kind = kind;
-  item.node = node;
-  item.toPixel = toPixel;
-  item.clip = clip;
-  items.push_back(item);
 }
 
 const NodeClass& Renderer::Impl::classOf(Node* node) {

@@ -9,8 +9,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
-#include <tuple>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -36,12 +34,10 @@ struct NodeClass {
   Kind kind = Kind::None;
 };
 
+// A node that draws: its global z and the run of ops it recorded.
 struct Item {
   float globalZ = 0;
-  Kind kind = Kind::Sprite;
-  Node* node = nullptr;
-  AffineTransform toPixel;
-  int clip = 0;
+  uint32_t opBegin = 0, opEnd = 0;
 };
 
 inline AffineTransform scaleTransform(float sx, float sy) {
@@ -67,8 +63,8 @@ struct Op {
   raster::Paint paint;
   raster::ColorMatrix matrix;
   bool hasMatrix = false;
-  const raster::ClipState* clip = nullptr;
   raster::Mask mask;
+  int clip = 0;  // in the frame's clips, which move while the tree is walked
   int y0 = 0, y1 = 0;
 };
 
@@ -91,18 +87,7 @@ struct Renderer::Impl {
     std::string name;
     float w, h;
   };
-  struct CaptionView {
-    std::string_view name;
-    float w, h;
-  };
-  struct CaptionLess {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return std::tie(a.w, a.h, a.name) < std::tie(b.w, b.h, b.name);
-    }
-  };
-  std::map<CaptionKey, std::string, CaptionLess> captions;
+  raster::HashedTable<CaptionKey, std::string> captions;
 
   std::vector<Item> items;
   std::vector<ClipState> clips;
@@ -118,17 +103,20 @@ struct Renderer::Impl {
   std::vector<size_t> written;              // per band
   int threads = 0;
 
-  void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState& clip,
+  void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, int clip,
             const Mask& mask = Mask()) {
     if (!frame_ || (paint.color.a == 0 && !paint.matrix)) return;
-    if (clip.empty() || box.size.width <= 0 || box.size.height <= 0) return;
-    Op op;
+    const ClipState& state = clips[static_cast<size_t>(clip)];
+    if (state.empty() || box.size.width <= 0 || box.size.height <= 0) return;
     // The rows it may touch, for the bins (making it ready only narrows them).
     const Rect pb = toPixel.applyToRect(box);
     if (!(pb.getMinY() > -1e9f && pb.getMaxY() < 1e9f)) return;
-    op.y0 = std::max({clip.y0, 0, static_cast<int>(std::floor(pb.getMinY()))});
-    op.y1 = std::min({clip.y1, frame_->height, static_cast<int>(std::ceil(pb.getMaxY()))});
-    if (op.y0 >= op.y1) return;
+    const int y0 = std::max({state.y0, 0, static_cast<int>(std::floor(pb.getMinY()))});
+    const int y1 = std::min({state.y1, frame_->height, static_cast<int>(std::ceil(pb.getMaxY()))});
+    if (y0 >= y1) return;
+    Op& op = ops.emplace_back();
+    op.y0 = y0;
+    op.y1 = y1;
     op.toPixel = toPixel;
     op.box = box;
     op.paint = paint;
@@ -136,31 +124,36 @@ struct Renderer::Impl {
       op.matrix = *paint.matrix;
       op.hasMatrix = true;
     }
-    op.clip = &clip;
+    op.clip = clip;
     op.mask = mask;
-    ops.push_back(op);
   }
   const Image* frame_ = nullptr;
   const std::string& captionOf(const std::string& name, float w, float h) {
-    auto it = captions.find(CaptionView{name, w, h});
-    if (it != captions.end()) return it->second;
+    const float size[2] = {w, h};
+    const uint64_t hash = raster::hashBytes(size, sizeof size, raster::hashText(name));
+    auto same = [&](const CaptionKey& k) { return k.w == w && k.h == h && k.name == name; };
+    if (const std::string* found = captions.find(hash, same)) return *found;
     if (captions.size() > 4000) captions.clear();
-    return captions[CaptionKey{name, w, h}] = raster::placeholderCaption(name, w, h, glyphs);
+    return captions.insert(hash, CaptionKey{name, w, h}, raster::placeholderCaption(name, w, h, glyphs));
   }
   void drawBands(Image& frame, Color4B clear);
 
+  // Walks the tree in draw order, recording each node's ops as it is reached.
   void collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth);
-  void addSelf(Node* node, Kind kind, const AffineTransform& toPixel, int clip);
-  void draw(const Item& item, Image& frame);
+  void draw(Node* node, Kind kind, const AffineTransform& toPixel, int clip);
+  // Puts the items in global z order (stable), their ops with them.
+  void orderByGlobalZ();
+  std::vector<Op> reordered;
 
-  void drawPicture(Image& frame, Sprite* sprite, const AffineTransform& toPixel, const Size& box,
-                   Color3B color, uint8_t opacity, const ClipState& clip, const Mask& mask);
-  void drawLabel(Image& frame, Label* label, const AffineTransform& toPixel, const ClipState& clip);
-  void drawText(Image& frame, const std::string& text, const AffineTransform& toPixel, Vec2 centre,
-                float size, Color4B color, const ClipState& clip, const Mask& mask = Mask());
+  void drawPicture(Sprite* sprite, const AffineTransform& toPixel, const Size& box, Color3B color,
+                   uint8_t opacity, int clip, const Mask& mask);
+  void drawLabel(Label* label, const AffineTransform& toPixel, int clip);
+  void drawText(const std::string& text, const AffineTransform& toPixel, Vec2 centre, float size,
+                Color4B color, int clip, const Mask& mask = Mask());
+  std::u32string text32;
   // One glyph's coverage with its top-left corner at (left, top) in node units, k pixels a unit.
   void emitGlyph(const raster::GlyphBitmap& bm, float left, float top, float k, const AffineTransform& toPixel,
-                 Paint& paint, const ClipState& clip, const Mask& mask = Mask()) {
+                 Paint& paint, int clip, const Mask& mask = Mask()) {
     const float w = bm.width / k, h = bm.height / k;
     paint.coverage = bm.coverage.data();
     paint.coverageWidth = bm.width;
@@ -173,8 +166,7 @@ struct Renderer::Impl {
     paint.nodeToTexel = t;
     emit(toPixel, Rect(left, top - h, w, h), paint, clip, mask);
   }
-  void drawFrameLines(Image& frame, const AffineTransform& toPixel, const Rect& box, float width,
-                      Color4B color, const ClipState& clip);
+  void drawFrameLines(const AffineTransform& toPixel, const Rect& box, float width, Color4B color, int clip);
   const raster::ColorMatrix* matrixOf(Sprite* sprite, raster::ColorMatrix& out);
 };
 

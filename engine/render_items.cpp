@@ -17,7 +17,6 @@
 
 namespace stage {
 
-using raster::ClipState;
 using raster::Mask;
 using raster::Paint;
 using render_detail::mul8;
@@ -41,9 +40,8 @@ const raster::ColorMatrix* Renderer::Impl::matrixOf(Sprite* sprite, raster::Colo
   return &out;
 }
 
-void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTransform& toPixel,
-                                 const Size& box, Color3B color, uint8_t opacity,
-                                 const ClipState& clip, const Mask& mask) {
+void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel, const Size& box, Color3B color,
+                                 uint8_t opacity, int clip, const Mask& mask) {
   if (!sprite) return;
   const Size cs = sprite->getContentSize();
   Texture2D* texture = sprite->getTexture();
@@ -77,7 +75,8 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
   paint.color = Color4B(color, opacity);
 
   const Image* image = nullptr;
-  if (texture && texture->isFileFound()) image = pictures.file(texture->getFullPath());
+  bool opaque = false;
+  if (texture && texture->isFileFound()) image = pictures.file(texture->getFullPath(), &opaque);
   AffineTransform t;
   if (image) {
     if (!rotated) {
@@ -93,12 +92,13 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
     int ph = std::max(1, static_cast<int>(std::ceil(H - 0.01f)));
     const std::string& shownName = name.empty() ? texture->getFileName() : name;
     const SpriteFrame* shownFrame = sprite->getSpriteFrame();
-    image = pictures.placeholder(shownName, pw, ph, shownFrame ? shownFrame->getPlaceholderLook() : std::string());
+    static const std::string filled;
+    image = pictures.placeholder(shownName, pw, ph, shownFrame ? shownFrame->getPlaceholderLook() : filled, &opaque);
     float kx = pw / W, ky = ph / H;
     t.a = sx * kx; t.c = 0; t.tx = px0 * kx;
     t.b = 0; t.d = sy * ky; t.ty = py0 * ky;
     paint.image = image;
-    paint.opaqueImage = pictures.isOpaque(image);
+    paint.opaqueImage = opaque;
     paint.nodeToTexel = t;
     emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
     // The caption is drawn at the frame's resolution; a flipped picture's caption still reads.
@@ -106,18 +106,18 @@ void Renderer::Impl::drawPicture(Image& frame, Sprite* sprite, const AffineTrans
     if (!caption.empty()) {
       Color4B ink = raster::placeholderInk(shownName);
       ink.a = paint.matrix ? static_cast<uint8_t>(std::min(255.0f, 255 * paint.matrix->alphaScale)) : opacity;
-      drawText(frame, caption, n2p, Vec2(ox + W / 2, oy + H / 2), raster::kPlaceholderTextSize, ink, clip, mask);
+      drawText(caption, n2p, Vec2(ox + W / 2, oy + H / 2), raster::kPlaceholderTextSize, ink, clip, mask);
     }
     return;
   }
   paint.image = image;
-  paint.opaqueImage = pictures.isOpaque(image);
+  paint.opaqueImage = opaque;
   paint.nodeToTexel = t;
   emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
 }
 
-void Renderer::Impl::drawFrameLines(Image& frame, const AffineTransform& toPixel, const Rect& box,
-                                    float width, Color4B color, const ClipState& clip) {
+void Renderer::Impl::drawFrameLines(const AffineTransform& toPixel, const Rect& box, float width, Color4B color,
+                                    int clip) {
   Paint paint;
   paint.color = color;
   float x = box.getMinX(), y = box.getMinY(), w = box.size.width, h = box.size.height;
@@ -129,8 +129,7 @@ void Renderer::Impl::drawFrameLines(Image& frame, const AffineTransform& toPixel
   emit(toPixel, Rect(x + w - width, y + width, width, h - 2 * width), paint, clip);
 }
 
-void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform& toPixel,
-                               const ClipState& clip) {
+void Renderer::Impl::drawLabel(Label* label, const AffineTransform& toPixel, int clip) {
   const std::vector<Label::Glyph>& glyphList = label->getGlyphs();
   if (glyphList.empty()) return;
   const float k = raster::transformScale(toPixel);
@@ -149,13 +148,14 @@ void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform
     if (color.a == 0) return;
     Paint paint;
     paint.color = color;
+    const raster::GlyphCache::Style style = glyphs.style(font, px, strokePx, bold);
     for (const Label::Glyph& g : glyphList) {
       if (!g.visible) continue;
       if (!g.found) {
-        if (strokePx == 0 && shift == Vec2()) drawFrameLines(frame, toPixel, g.box, std::max(1 / k, size / 14), color, clip);
+        if (strokePx == 0 && shift == Vec2()) drawFrameLines(toPixel, g.box, std::max(1 / k, size / 14), color, clip);
         continue;
       }
-      const raster::GlyphBitmap& bm = glyphs.glyph(font, px, g.codepoint, strokePx, bold);
+      const raster::GlyphBitmap& bm = glyphs.glyph(style, g.codepoint);
       if (bm.width == 0 || bm.height == 0) continue;
       emitGlyph(bm, g.pen.x + shift.x + bm.left / k, g.pen.y + shift.y + bm.top / k, k, toPixel, paint, clip);
     }
@@ -173,52 +173,50 @@ void Renderer::Impl::drawLabel(Image& frame, Label* label, const AffineTransform
   pass(0, fill, Vec2());
 }
 
-void Renderer::Impl::drawText(Image& frame, const std::string& text, const AffineTransform& toPixel,
-                              Vec2 centre, float size, Color4B color, const ClipState& clip,
-                              const Mask& mask) {
+void Renderer::Impl::drawText(const std::string& text, const AffineTransform& toPixel, Vec2 centre, float size,
+                              Color4B color, int clip, const Mask& mask) {
   const float k = raster::transformScale(toPixel);
   const float px = size * k;
   if (!(px >= 4) || px > 2000) return;
-  const std::string& font = raster::plainFontFile();
-  std::u32string cps = raster::decodeUtf8(text);
+  const raster::GlyphCache::Style style = glyphs.style(raster::plainFontFile(), px);
+  raster::decodeUtf8(text, text32);
+  const std::u32string& cps = text32;
   float width = 0;
-  for (char32_t cp : cps) width += glyphs.advance(font, px, cp) / k;
+  for (char32_t cp : cps) width += glyphs.advance(style, cp) / k;
   float pen = centre.x - width / 2;
   const float baseline = centre.y - size * 0.35f;
   Paint paint;
   paint.color = color;
   for (char32_t cp : cps) {
-    const raster::GlyphBitmap& bm = glyphs.glyph(font, px, cp);
+    const raster::GlyphBitmap& bm = glyphs.glyph(style, cp);
     if (bm.width > 0 && bm.height > 0) emitGlyph(bm, pen + bm.left / k, baseline + bm.top / k, k, toPixel, paint, clip, mask);
-    pen += glyphs.advance(font, px, cp) / k;
+    pen += glyphs.advance(style, cp) / k;
   }
 }
 
-void Renderer::Impl::draw(const Item& item, Image& frame) {
-  const ClipState& clip = clips[item.clip];
-  Node* node = item.node;
-  switch (item.kind) {
+void Renderer::Impl::draw(Node* node, Kind kind, const AffineTransform& toPixel, int clip) {
+  switch (kind) {
     case Kind::None:
       break;
     case Kind::ColorLayer: {
       Paint paint;
       paint.color = Color4B(node->getDisplayedColor(), node->getDisplayedOpacity());
       Size s = node->getContentSize();
-      emit(item.toPixel, Rect(0, 0, s.width, s.height), paint, clip);
+      emit(toPixel, Rect(0, 0, s.width, s.height), paint, clip);
       break;
     }
     case Kind::Sprite: {
       auto* sprite = static_cast<Sprite*>(node);
-      drawPicture(frame, sprite, item.toPixel, sprite->getContentSize(), node->getDisplayedColor(),
+      drawPicture(sprite, toPixel, sprite->getContentSize(), node->getDisplayedColor(),
                   node->getDisplayedOpacity(), clip, Mask());
       break;
     }
     case Kind::Label:
-      drawLabel(frame, static_cast<Label*>(node), item.toPixel, clip);
+      drawLabel(static_cast<Label*>(node), toPixel, clip);
       break;
     case Kind::Button: {
       auto* button = static_cast<ui::Button*>(node);
-      drawPicture(frame, button->getCurrentRenderer(), item.toPixel, button->getContentSize(),
+      drawPicture(button->getCurrentRenderer(), toPixel, button->getContentSize(),
                   node->getDisplayedColor(), node->getDisplayedOpacity(), clip, Mask());
       break;
     }
@@ -233,13 +231,13 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
         mask.centre = timer->getRadialCentre();
         mask.sweep = timer->getRadialSweep();
       }
-      drawPicture(frame, timer->getSprite(), item.toPixel, timer->getContentSize(),
+      drawPicture(timer->getSprite(), toPixel, timer->getContentSize(),
                   node->getDisplayedColor(), node->getDisplayedOpacity(), clip, mask);
       break;
     }
     case Kind::Particles: {
       auto* system = static_cast<ParticleSystem*>(node);
-      const float k = raster::transformScale(item.toPixel);
+      const float k = raster::transformScale(toPixel);
       if (!(k > 0)) break;
       const uint8_t opacity = node->getDisplayedOpacity();
       Paint paint;
@@ -252,7 +250,7 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
         paint.color = Color4B(ch(p.color.r), ch(p.color.g), ch(p.color.b), mul8(ch(p.color.a), opacity));
         mask.centre = pos;
         mask.radius = r;
-        emit(item.toPixel, Rect(pos.x - r, pos.y - r, 2 * r, 2 * r), paint, clip, mask);
+        emit(toPixel, Rect(pos.x - r, pos.y - r, 2 * r, 2 * r), paint, clip, mask);
       }
       break;
     }
@@ -263,10 +261,10 @@ void Renderer::Impl::draw(const Item& item, Image& frame) {
       const uint8_t opacity = node->getDisplayedOpacity();
       Paint paint;
       paint.color = Color4B(120, 90, 200, mul8(70, opacity));
-      emit(item.toPixel, box, paint, clip);
-      drawFrameLines(frame, item.toPixel, box, 2, Color4B(70, 40, 150, opacity), clip);
+      emit(toPixel, box, paint, clip);
+      drawFrameLines(toPixel, box, 2, Color4B(70, 40, 150, opacity), clip);
       std::string anim = skeleton->getCurrentAnimationName(0);
-      drawText(frame, anim.empty() ? "(no animation)" : anim, item.toPixel,
+      drawText(anim.empty() ? "(no animation)" : anim, toPixel,
                Vec2(box.getMidX(), box.getMidY()), 12, Color4B(255, 255, 255, opacity), clip);
       break;
     }

@@ -188,8 +188,27 @@ float transformScale(const AffineTransform& t) {
 struct GlyphCache::Impl {
   FT_Library lib = nullptr;
   std::map<std::string, FT_Face> faces;
-  std::map<std::tuple<FT_Face, int, uint32_t, int, int>, GlyphBitmap> glyphs;
-  std::map<std::tuple<FT_Face, int, uint32_t>, float> advances;
+  struct GlyphKey {
+    FT_Face face;
+    int size26;
+    uint32_t cp;
+    int stroke26, bold26;
+    bool operator==(const GlyphKey& o) const {
+      return face == o.face && size26 == o.size26 && cp == o.cp && stroke26 == o.stroke26 && bold26 == o.bold26;
+    }
+  };
+  struct GlyphHash {
+    size_t operator()(const GlyphKey& k) const {
+      uint64_t h = reinterpret_cast<uintptr_t>(k.face) * 0x9E3779B97F4A7C15ull;
+      h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.size26)) << 32 | k.cp) * 0xC2B2AE3D27D4EB4Full;
+      h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.stroke26)) << 32 | static_cast<uint32_t>(k.bold26)) *
+           0x165667B19E3779F9ull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  // Node-based: a glyph handed out stays where it is while others are added.
+  std::unordered_map<GlyphKey, GlyphBitmap, GlyphHash> glyphs;
+  std::unordered_map<GlyphKey, float, GlyphHash> advances;
   std::set<std::string> failed;
   GlyphBitmap none;
 
@@ -222,7 +241,8 @@ struct GlyphCache::Impl {
     faces[file] = f;
     return f;
   }
-  static int quantize(float px) { return static_cast<int>(std::lround(std::max(0.0f, px) * 64)); }
+  // px rounded half away from zero to 1/64 (in double, so that no float rounding creeps in).
+  static int quantize(float px) { return static_cast<int>(static_cast<double>(std::max(0.0f, px) * 64) + 0.5); }
   bool setSize(FT_Face f, int size26) {
     return FT_Set_Char_Size(f, 0, std::max(1, size26), 72, 72) == 0;
   }
@@ -236,19 +256,28 @@ void GlyphCache::clear() {
   impl_->advances.clear();
 }
 
-void GlyphCache::trim() {
+bool GlyphCache::trim() {
   // Labels that keep changing size would grow this without end.
-  if (impl_->glyphs.size() > 40000 || impl_->advances.size() > 40000) clear();
+  if (impl_->glyphs.size() <= 40000 && impl_->advances.size() <= 40000) return false;
+  clear();
+  return true;
 }
 
-const GlyphBitmap& GlyphCache::glyph(const std::string& fontFile, float pixelSize, uint32_t cp,
-                                     float strokePx, float boldPx) {
-  FT_Face f = impl_->face(fontFile);
+GlyphCache::Style GlyphCache::style(const std::string& fontFile, float pixelSize, float strokePx, float boldPx) {
+  Style s;
+  s.face = impl_->face(fontFile);
+  s.size26 = Impl::quantize(pixelSize);
+  s.stroke26 = Impl::quantize(strokePx);
+  s.bold26 = Impl::quantize(boldPx);
+  s.pixelSize = pixelSize;
+  return s;
+}
+
+const GlyphBitmap& GlyphCache::glyph(const Style& style, uint32_t cp) {
+  FT_Face f = static_cast<FT_Face>(const_cast<void*>(style.face));
   if (!f) return impl_->none;
-  const int size26 = Impl::quantize(pixelSize);
-  const int stroke26 = Impl::quantize(strokePx);
-  const int bold26 = Impl::quantize(boldPx);
-  auto key = std::make_tuple(f, size26, cp, stroke26, bold26);
+  const int size26 = style.size26, stroke26 = style.stroke26, bold26 = style.bold26;
+  const Impl::GlyphKey key{f, size26, cp, stroke26, bold26};
   auto it = impl_->glyphs.find(key);
   if (it != impl_->glyphs.end()) return it->second;
 
@@ -292,14 +321,14 @@ const GlyphBitmap& GlyphCache::glyph(const std::string& fontFile, float pixelSiz
   return out;
 }
 
-float GlyphCache::advance(const std::string& fontFile, float pixelSize, uint32_t cp) {
-  FT_Face f = impl_->face(fontFile);
-  if (!f) return pixelSize * 0.5f;
-  const int size26 = Impl::quantize(pixelSize);
-  auto key = std::make_tuple(f, size26, cp);
+float GlyphCache::advance(const Style& style, uint32_t cp) {
+  FT_Face f = static_cast<FT_Face>(const_cast<void*>(style.face));
+  if (!f) return style.pixelSize * 0.5f;
+  const int size26 = style.size26;
+  const Impl::GlyphKey key{f, size26, cp, 0, 0};
   auto it = impl_->advances.find(key);
   if (it != impl_->advances.end()) return it->second;
-  float adv = pixelSize * 0.5f;
+  float adv = style.pixelSize * 0.5f;
   FT_UInt index = FT_Get_Char_Index(f, cp);
   if (impl_->setSize(f, size26) && FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
     adv = static_cast<float>(f->glyph->advance.x) / 64.0f;
@@ -325,8 +354,8 @@ const std::string& plainFontFile() {
   return file;
 }
 
-std::u32string decodeUtf8(const std::string& s) {
-  std::u32string out;
+void decodeUtf8(const std::string& s, std::u32string& out) {
+  out.clear();
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -346,55 +375,61 @@ std::u32string decodeUtf8(const std::string& s) {
     out.push_back(cp);
     i += extra + 1;
   }
-  return out;
 }
 
 // --- pictures -----------------------------------------------------------------------------------
 
-const Image* PictureCache::file(const std::string& fullPath) {
+const Image* PictureCache::file(const std::string& fullPath, bool* opaque) {
   auto it = files_.find(fullPath);
-  if (it != files_.end()) return it->second.get();
-  auto img = std::make_unique<Image>();
-  std::string error;
-  if (!readPng(fullPath, *img, &error)) {
-    logTagged(LogLevel::Warn, "render", "cannot decode %s", error.c_str());
-    img.reset();
+  if (it == files_.end()) {
+    Picture picture;
+    picture.image = std::make_unique<Image>();
+    std::string error;
+    if (!readPng(fullPath, *picture.image, &error)) {
+      logTagged(LogLevel::Warn, "render", "cannot decode %s", error.c_str());
+      picture.image.reset();
+    }
+    noteOpacity(picture);
+    it = files_.emplace(fullPath, std::move(picture)).first;
   }
-  const Image* result = img.get();
-  noteOpacity(result);
-  files_[fullPath] = std::move(img);
-  return result;
+  if (opaque) *opaque = it->second.opaque;
+  return it->second.image.get();
 }
 
-const Image* PictureCache::placeholder(const std::string& name, int w, int h, const std::string& look) {
+const Image* PictureCache::placeholder(const std::string& name, int w, int h, const std::string& look,
+                                       bool* opaque) {
   w = std::max(1, std::min(w, 2048));
   h = std::max(1, std::min(h, 2048));
-  auto it = placeholders_.find(PlaceholderView{name, look, w, h});
-  if (it != placeholders_.end()) return it->second.get();
-  PlaceholderKey key{name, look, w, h};
-
-  Color4B base = placeholderColor(name);
-  Color4B fill = base;
-  if (look == "outline") fill.a = 0;
-  if (look == "dim") fill = Color4B(0, 0, 0, 140);
-  auto img = std::make_unique<Image>(w, h, fill);
-  Color4B border(static_cast<uint8_t>(base.r * 0.55f), static_cast<uint8_t>(base.g * 0.55f),
-                 static_cast<uint8_t>(base.b * 0.55f), 255);
-  int bw = std::min(w, h) >= 48 ? 2 : 1;
-  // The border: whole rows at the top and bottom, the side columns in between.
-  for (int y = 0; y < h; ++y) {
-    if (y < bw || y >= h - bw) {
-      for (int x = 0; x < w; ++x) img->set(x, y, border);
-      continue;
+  const int size[2] = {w, h};
+  const uint64_t hash = hashText(look, hashBytes(size, sizeof size, hashText(name)));
+  Picture* found = placeholders_.find(hash, [&](const PlaceholderKey& k) {
+    return k.w == w && k.h == h && k.name == name && k.look == look;
+  });
+  if (!found) {
+    Color4B base = placeholderColor(name);
+    Color4B fill = base;
+    if (look == "outline") fill.a = 0;
+    if (look == "dim") fill = Color4B(0, 0, 0, 140);
+    Picture picture;
+    picture.image = std::make_unique<Image>(w, h, fill);
+    Image* img = picture.image.get();
+    Color4B border(static_cast<uint8_t>(base.r * 0.55f), static_cast<uint8_t>(base.g * 0.55f),
+                   static_cast<uint8_t>(base.b * 0.55f), 255);
+    int bw = std::min(w, h) >= 48 ? 2 : 1;
+    // The border: whole rows at the top and bottom, the side columns in between.
+    for (int y = 0; y < h; ++y) {
+      if (y < bw || y >= h - bw) {
+        for (int x = 0; x < w; ++x) img->set(x, y, border);
+        continue;
+      }
+      for (int x = 0; x < std::min(bw, w); ++x) img->set(x, y, border);
+      for (int x = std::max(bw, w - bw); x < w; ++x) img->set(x, y, border);
     }
-    for (int x = 0; x < std::min(bw, w); ++x) img->set(x, y, border);
-    for (int x = std::max(bw, w - bw); x < w; ++x) img->set(x, y, border);
+    noteOpacity(picture);
+    found = &placeholders_.insert(hash, PlaceholderKey{name, look, w, h}, std::move(picture));
   }
-
-  const Image* result = img.get();
-  noteOpacity(result);
-  placeholders_[key] = std::move(img);
-  return result;
+  if (opaque) *opaque = found->opaque;
+  return found->image.get();
 }
 
 std::string placeholderCaption(const std::string& name, float w, float h, GlyphCache& glyphs) {
@@ -421,23 +456,23 @@ Color4B placeholderInk(const std::string& name) {
   return lum > 140 ? Color4B(30, 30, 30, 255) : Color4B(250, 250, 250, 255);
 }
 
-void PictureCache::noteOpacity(const Image* image) {
+void PictureCache::noteOpacity(Picture& picture) {
+  const Image* image = picture.image.get();
   if (!image) return;
   for (size_t i = 3; i < image->pixels.size(); i += 4)
     if (image->pixels[i] != 255) return;
-  opaque_.insert(image);
+  picture.opaque = true;
 }
 
-void PictureCache::trim() {
-  if (placeholders_.size() <= 4000) return;
-  for (const auto& p : placeholders_) opaque_.erase(p.second.get());
+bool PictureCache::trim() {
+  if (placeholders_.size() <= 4000) return false;
   placeholders_.clear();
+  return true;
 }
 
 void PictureCache::clear() {
   files_.clear();
   placeholders_.clear();
-  opaque_.clear();
 }
 
 }  // namespace raster

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/base.h"
@@ -112,19 +112,34 @@ struct GlyphBitmap {
 
 class GlyphCache {
  public:
+  // A font at one size, stroke and widening, looked up once for all the glyphs drawn in it.
+  struct Style {
+    const void* face = nullptr;  // null: the font cannot be opened
+    int size26 = 0, stroke26 = 0, bold26 = 0;  // 26.6 fixed point
+    float pixelSize = 0;
+  };
+
   GlyphCache();
   ~GlyphCache();
-  // The glyph rendered at pixelSize; strokePx > 0 gives the outline of that radius around it, and
-  // bold widens it by boldPx on each side.
+  // strokePx > 0 gives the outline of that radius around a glyph, and bold widens it by boldPx on
+  // each side.
+  Style style(const std::string& fontFile, float pixelSize, float strokePx = 0, float boldPx = 0);
+  // The glyph rendered in the style.
+  const GlyphBitmap& glyph(const Style& style, uint32_t codepoint);
+  // Advance of a codepoint in pixels (the style's size; stroke and widening aside).
+  float advance(const Style& style, uint32_t codepoint);
   const GlyphBitmap& glyph(const std::string& fontFile, float pixelSize, uint32_t codepoint,
-                           float strokePx = 0, float boldPx = 0);
-  // Advance of a codepoint in pixels.
-  float advance(const std::string& fontFile, float pixelSize, uint32_t codepoint);
+                           float strokePx = 0, float boldPx = 0) {
+    return glyph(style(fontFile, pixelSize, strokePx, boldPx), codepoint);
+  }
+  float advance(const std::string& fontFile, float pixelSize, uint32_t codepoint) {
+    return advance(style(fontFile, pixelSize), codepoint);
+  }
   float ascender(const std::string& fontFile, float pixelSize);
   void clear();
   // Forgets everything once the cache has grown past its bound (between frames only: glyphs
-  // handed out stay valid until then).
-  void trim();
+  // handed out stay valid until then). True when it did.
+  bool trim();
 
  private:
   struct Impl;
@@ -133,8 +148,49 @@ class GlyphCache {
 
 // The font used for the renderer's own small texts (placeholder names, skeleton boxes).
 const std::string& plainFontFile();
-// UTF-8 to code points (malformed bytes read as U+FFFD).
-std::u32string decodeUtf8(const std::string& s);
+// UTF-8 to code points (malformed bytes read as U+FFFD); the second form reuses out's storage.
+void decodeUtf8(const std::string& s, std::u32string& out);
+inline std::u32string decodeUtf8(const std::string& s) {
+  std::u32string out;
+  decodeUtf8(s, out);
+  return out;
+}
+
+// Finds entries by a 64-bit hash of their key, the key itself compared only on a hash match: a
+// lookup builds no key and makes no string comparison on the way.
+template <class Key, class Value>
+class HashedTable {
+ public:
+  template <class Same>
+  Value* find(uint64_t hash, const Same& same) {
+    auto range = table_.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+      if (same(it->second.first)) return &it->second.second;
+    return nullptr;
+  }
+  Value& insert(uint64_t hash, Key key, Value value) {
+    return table_.emplace(hash, std::make_pair(std::move(key), std::move(value)))->second.second;
+  }
+  size_t size() const { return table_.size(); }
+  void clear() { table_.clear(); }
+
+ private:
+  std::unordered_multimap<uint64_t, std::pair<Key, Value>> table_;
+};
+
+// FNV-1a over bytes, chained.
+inline uint64_t hashBytes(const void* data, size_t n, uint64_t h = 14695981039346656037ull) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+inline uint64_t hashText(std::string_view s, uint64_t h = 14695981039346656037ull) {
+  h = hashBytes(s.data(), s.size(), h);
+  return hashBytes(&h, 1, h ^ s.size());
+}
 
 // --- pictures -----------------------------------------------------------------------------------
 // The caption of a placeholder picture of w x h units: its name, else the name without the
@@ -146,38 +202,29 @@ Color4B placeholderInk(const std::string& name);
 
 class PictureCache {
  public:
-  // The decoded PNG at a full path; null when it cannot be decoded (logged once).
-  const Image* file(const std::string& fullPath);
+  // The decoded PNG at a full path; null when it cannot be decoded (logged once). opaque, when
+  // given, tells whether every texel has alpha 255.
+  const Image* file(const std::string& fullPath, bool* opaque = nullptr);
   // A placeholder of w x h texels: the name's colour and a darker border. Its caption is drawn
   // over it at the frame's resolution (placeholderCaption).
   // look: "" filled, "outline" border only, "dim" a half-transparent dark fill.
-  const Image* placeholder(const std::string& name, int w, int h, const std::string& look = "");
+  const Image* placeholder(const std::string& name, int w, int h, const std::string& look = "",
+                           bool* opaque = nullptr);
   void clear();
-  void trim();  // as GlyphCache::trim
-  // Whether every texel of a picture this cache handed out has alpha 255.
-  bool isOpaque(const Image* image) const { return opaque_.count(image) != 0; }
+  bool trim();  // as GlyphCache::trim
 
  private:
-  void noteOpacity(const Image* image);
-  std::unordered_set<const Image*> opaque_;
-  std::unordered_map<std::string, std::unique_ptr<Image>> files_;
-  // Looked up every frame by a view of the names, without building a key.
+  struct Picture {
+    std::unique_ptr<Image> image;
+    bool opaque = false;
+  };
+  static void noteOpacity(Picture& picture);
+  std::unordered_map<std::string, Picture> files_;
   struct PlaceholderKey {
     std::string name, look;
     int w, h;
   };
-  struct PlaceholderView {
-    std::string_view name, look;
-    int w, h;
-  };
-  struct PlaceholderLess {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return std::tie(a.w, a.h, a.name, a.look) < std::tie(b.w, b.h, b.name, b.look);
-    }
-  };
-  std::map<PlaceholderKey, std::unique_ptr<Image>, PlaceholderLess> placeholders_;
+  HashedTable<PlaceholderKey, Picture> placeholders_;
 };
 
 }  // namespace raster
