@@ -24,6 +24,18 @@ namespace stage {
 
 using raster::ClipState;
 
+namespace {
+
+// Walking the tree mostly waits for nodes to arrive from memory: their first lines are asked
+// for ahead of time.
+constexpr size_t kFetchAhead = 3;
+void fetchNode(const Node* node) {
+  const char* p = reinterpret_cast<const char*>(node);
+  for (size_t k = 0; k < 320; k += 64) __builtin_prefetch(p + k);
+}
+
+}  // namespace
+
 Renderer::Renderer() : impl_(new Impl) {}
 Renderer::~Renderer() = default;
 
@@ -60,110 +72,34 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
     return;
   }
   Impl& im = *impl_;
-  im.items.clear();
-  im.clips.clear();
+  // Between frames only: the ops of a frame point into the caches.
+  im.glyphs.trim();
+  im.pictures.trim();
+  im.beginFrame(frame, clear_);
   ClipState whole;
   whole.x1 = frame.width;
   whole.y1 = frame.height;
-  im.clips.push_back(whole);
-
-  // Between frames only: the ops of a frame point into the caches. The captions are only
-  // texts, measured with the glyphs' advances.
-  im.glyphs.trim();
-  im.pictures.trim();
-  im.ops.clear();
 
   // Design space, y up, stretched onto the frame's pixels, rows from the top.
   AffineTransform toPixel;
   toPixel.a = frame.width / designSize.width;
   toPixel.d = -frame.height / designSize.height;
   toPixel.ty = static_cast<float>(frame.height);
-  im.frame_ = &frame;
-  im.collect(root, toPixel, 0, 0);
-  im.frame_ = nullptr;
-  im.orderByGlobalZ();
-  im.drawBands(frame, clear_);
+  try {
+    im.collect(root, toPixel, im.clips.add(whole), 0);
+  } catch (...) {
+    // The drawing threads wait for the walk's end: give it to them before leaving.
+    im.endWalk();
+    im.finishFrame();
+    throw;
+  }
+  im.endWalk();
+  im.finishFrame();
   stats_.drawn = im.items.size();
-  for (size_t w : im.written) stats_.pixels += w;
+  for (int b = 0; b < im.bandCount; ++b) stats_.pixels += im.bandStates[b].written;
 }
 
-// Most frames have no global z at all: the tree order stands.
-void Renderer::Impl::orderByGlobalZ() {
-  auto byGlobalZ = [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; };
-  if (std::is_sorted(items.begin(), items.end(), byGlobalZ)) return;
-  std::stable_sort(items.begin(), items.end(), byGlobalZ);
-  reordered.clear();
-  reordered.reserve(ops.size());
-  for (const Item& item : items) reordered.insert(reordered.end(), ops.begin() + item.opBegin, ops.begin() + item.opEnd);
-  ops.swap(reordered);
-}
-
-// Bands of rows are independent: each is cleared, then runs the fills that touch it in draw
-// order over its own rows, so the frame is the same whichever thread draws which band. A fill
-// is made ready once, by the first band that needs it: one round of the threads a frame.
-void Renderer::Impl::drawBands(Image& frame, Color4B clear) {
-  for (Op& op : ops) op.paint.matrix = op.hasMatrix ? &op.matrix : nullptr;
-  int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
-  n = std::max(1, std::min(n, 8));
-  fills.resize(ops.size());
-  ready.assign(ops.size(), 0);
-  if (statesSize < ops.size()) {
-    statesSize = ops.size() + ops.size() / 2;
-    states.reset(new std::atomic<uint8_t>[statesSize]);
-  }
-  for (size_t i = 0; i < ops.size(); ++i) states[i].store(0, std::memory_order_relaxed);
-
-  const int bands = (frame.height + kBandRows - 1) / kBandRows;
-  if (static_cast<int>(bins.size()) < bands) bins.resize(static_cast<size_t>(bands));
-  for (int b = 0; b < bands; ++b) bins[static_cast<size_t>(b)].clear();
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const Op& op = ops[i];
-    for (int b = op.y0 / kBandRows; b <= (op.y1 - 1) / kBandRows; ++b) bins[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
-  }
-  written.assign(static_cast<size_t>(bands), 0);
-  const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
-  auto band = [&](int b) {
-    const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
-    uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
-    const size_t count = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
-    // Four pixels at a time, then the rest.
-    uint8_t four[16];
-    for (int k = 0; k < 4; ++k) std::memcpy(four + k * 4, px, 4);
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) std::memcpy(p + i * 4, four, 16);
-    for (; i < count; ++i) std::memcpy(p + i * 4, px, 4);
-    size_t w = 0;
-    for (uint32_t i : bins[static_cast<size_t>(b)])
-      if (const raster::Fill* fill = readyFill(frame, i)) w += raster::drawFill(frame, *fill, rowBegin, rowEnd);
-    written[static_cast<size_t>(b)] = w;
-  };
-  if (n == 1) {
-    for (int b = 0; b < bands; ++b) band(b);
-  } else {
-    pool.run(n, bands, band);
-  }
-}
-
-const raster::Fill* Renderer::Impl::readyFill(const Image& frame, size_t i) {
-  std::atomic<uint8_t>& state = states[i];
-  uint8_t s = state.load(std::memory_order_acquire);
-  if (s == 0) {
-    if (state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
-      const Op& op = ops[i];
-      ready[i] = raster::prepareFill(frame, op.toPixel, op.box, op.paint, clips[static_cast<size_t>(op.clip)], op.mask,
-                                     fills[i]);
-      state.store(2, std::memory_order_release);
-      s = 2;
-    }
-  }
-  while (s == 1) {
-    std::this_thread::yield();
-    s = state.load(std::memory_order_acquire);
-  }
-  return ready[i] ? &fills[i] : nullptr;
-}
-
-void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth) {
+void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, const ClipState* clip, int depth) {
   if (!node || !node->isVisible() || depth > 512) return;
   const AffineTransform toPixel = parentToPixel.concat(node->getNodeToParentTransform());
 
@@ -178,37 +114,59 @@ void Renderer::Impl::collect(Node* node, const AffineTransform& parentToPixel, i
     if (in && in->getParent() != transition) collect(in, toPixel, clip, depth + 1);
   }
 
-  int childClip = clip;
+  const ClipState* childClip = clip;
   if (type.clipper) {
     auto* clipper = static_cast<ClippingNode*>(node);
-    ClipState state = clips[clip];
+    ClipState state = *clip;
     raster::addClip(state, toPixel, clipper->getStencilBox(), clipper->isInverted());
-    clips.push_back(std::move(state));
-    childClip = static_cast<int>(clips.size() - 1);
+    childClip = clips.add(state);
   } else if (type.scrollView) {
     auto* view = static_cast<ui::ScrollView*>(node);
     if (view->isClippingEnabled()) {
-      ClipState state = clips[clip];
+      ClipState state = *clip;
       Size s = view->getContentSize();
       raster::addClip(state, toPixel, Rect(0, 0, s.width, s.height), false);
-      clips.push_back(std::move(state));
-      childClip = static_cast<int>(clips.size() - 1);
+      childClip = clips.add(state);
     }
   }
 
   // Children in draw order: the node keeps them by local z, then by order of arrival.
+  // The nodes a few siblings ahead are fetched while this one is drawn.
   const std::vector<Node*>& kids = node->getChildren();
+  const size_t count = kids.size();
+  auto ahead = [&](size_t i) {
+    if (i + kFetchAhead < count) fetchNode(kids[i + kFetchAhead]);
+  };
+  for (size_t i = 0; i < std::min(count, kFetchAhead); ++i) fetchNode(kids[i]);
   size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], toPixel, childClip, depth + 1);
-  if (type.kind != Kind::None && !clips[clip].empty()) {
-    Item item;
-    item.globalZ = node->getGlobalZOrder();
-    item.opBegin = static_cast<uint32_t>(ops.size());
-    draw(node, type.kind, toPixel, clip);
-    item.opEnd = static_cast<uint32_t>(ops.size());
-    items.push_back(item);
+  for (; i < count && kids[i]->getLocalZOrder() < 0; ++i) {
+    ahead(i);
+    collect(kids[i], toPixel, childClip, depth + 1);
   }
-  for (; i < kids.size(); ++i) collect(kids[i], toPixel, childClip, depth + 1);
+  if (type.kind != Kind::None && !clip->empty()) record(node, type.kind, toPixel, clip);
+  for (; i < count; ++i) {
+    ahead(i);
+    collect(kids[i], toPixel, childClip, depth + 1);
+  }
+}
+
+// Nodes of the stream's global z join the stream, which the bands may draw at once; nodes of a
+// higher one are kept for its end.
+void Renderer::Impl::record(Node* node, Kind kind, const AffineTransform& toPixel, const ClipState* clip) {
+  Item item;
+  item.globalZ = node->getGlobalZOrder();
+  if (!haveStreamZ) {
+    streamZ = item.globalZ;
+    haveStreamZ = true;
+  }
+  if (item.globalZ < streamZ) inOrder = false;
+  item.late = item.globalZ > streamZ;
+  recordingLate_ = item.late;
+  item.opBegin = static_cast<uint32_t>(item.late ? late.size() : ops.size());
+  draw(node, kind, toPixel, clip);
+  item.opEnd = static_cast<uint32_t>(item.late ? late.size() : ops.size());
+  items.push_back(item);
+  if (!item.late) publish();
 }
 
 const NodeClass& Renderer::Impl::classOf(Node* node) {

@@ -1,13 +1,14 @@
 #pragma once
-// The renderer's own state and the steps of a frame, shared by render.cpp (the frame: the tree
-// walk and the bands) and render_items.cpp (what each kind of node draws). Used only by them.
+// The renderer's own state and the steps of a frame, shared by render.cpp (the tree walk),
+// render_bands.cpp (the bands and their threads) and render_items.cpp (what each kind of node
+// draws). Used only by them.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -34,10 +35,12 @@ struct NodeClass {
   Kind kind = Kind::None;
 };
 
-// A node that draws: its global z and the run of ops it recorded.
+// A node that draws: its global z and the run of ops it recorded, in the stream or, drawn later
+// for its higher global z, in the late ops.
 struct Item {
   float globalZ = 0;
   uint32_t opBegin = 0, opEnd = 0;
+  bool late = false;
 };
 
 inline AffineTransform scaleTransform(float sx, float sy) {
@@ -55,21 +58,51 @@ using render_detail::Item;
 using render_detail::Kind;
 using render_detail::NodeClass;
 
-// One fill of the frame, recorded in draw order with the rows it may touch, made ready once and
-// carried out band by band.
+// One fill of the frame, recorded in draw order, made ready once and carried out band by band.
 struct Op {
   AffineTransform toPixel;
   Rect box;
-  raster::Paint paint;
-  raster::ColorMatrix matrix;
-  bool hasMatrix = false;
+  raster::Paint paint;  // its matrix, if any, is one of the frame's matrices
   raster::Mask mask;
-  int clip = 0;  // in the frame's clips, which move while the tree is walked
+  const raster::ClipState* clip = nullptr;
+};
+
+// The rows an op may touch (y1 exclusive), kept apart from the ops so that a band finds its ops
+// by reading these alone; and the rows a whole group of kGroupOps ops may touch.
+struct RowSpan {
   int y0 = 0, y1 = 0;
 };
+constexpr uint32_t kGroupOps = 32;
 
 // Rows per band: the unit of work of the drawing threads, small enough to balance them.
 constexpr int kBandRows = 16;
+
+// A band's progress through the ops, changed only by the thread that holds it.
+struct alignas(64) BandState {
+  std::atomic<bool> held{false};
+  std::atomic<bool> finished{false};
+  std::atomic<uint32_t> cursor{0};  // ops before it are drawn
+  bool cleared = false;
+  size_t written = 0;
+};
+
+// Objects of one frame that ops point to, kept where they are while the frame grows, and reused
+// by the next frame.
+template <class T>
+class FramePool {
+ public:
+  T* add(const T& value) {
+    if (used_ == items_.size()) items_.push_back(std::make_unique<T>());
+    T* p = items_[used_++].get();
+    *p = value;
+    return p;
+  }
+  void reset() { used_ = 0; }
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+  size_t used_ = 0;
+};
 
 struct Renderer::Impl {
   using ClipState = raster::ClipState;
@@ -88,46 +121,90 @@ struct Renderer::Impl {
     float w, h;
   };
   raster::HashedTable<CaptionKey, std::string> captions;
-
-  std::vector<Item> items;
-  std::vector<ClipState> clips;
-  std::vector<Op> ops;
-  std::vector<raster::Fill> fills;          // the ops made ready
-  std::vector<char> ready;                  // whether each op draws anything
-  // Per op: 0 not made ready, 1 being made ready by one band's thread, 2 ready. The first band
-  // that needs an op makes it ready; the others wait for that.
-  std::unique_ptr<std::atomic<uint8_t>[]> states;
-  size_t statesSize = 0;
-  const raster::Fill* readyFill(const Image& frame, size_t i);
-  std::vector<std::vector<uint32_t>> bins;  // per band, the fills that touch it, in draw order
-  std::vector<size_t> written;              // per band
   int threads = 0;
 
-  void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, int clip,
+  // --- the frame being drawn ---
+  // The walk records ops into a stream that the drawing threads draw as it grows: each band
+  // takes the ops that touch it, in stream order, as they are published. Nodes of a higher
+  // global z than the first one's are recorded apart and join the stream's end in global z
+  // order; a node of a lower one means the stream is out of order, and the bands start again
+  // once the walk is over.
+  Image* frame_ = nullptr;
+  Color4B clear_;
+  std::vector<Item> items;
+  FramePool<ClipState> clips;
+  FramePool<raster::ColorMatrix> matrices;
+  std::vector<Op> ops;         // the stream; grows within its capacity while threads draw
+  std::vector<RowSpan> spans;  // per op
+  std::vector<RowSpan> groups;  // per whole group of the stream
+  std::vector<Op> late;
+  std::vector<RowSpan> lateSpans;
+  std::vector<raster::Fill> fills;  // the ops made ready
+  // Per op: 0 not made ready, 1 being made ready by one band's thread, 2 ready, 3 ready and
+  // drawing nothing. The first band that needs an op makes it ready; the others wait for that.
+  std::unique_ptr<std::atomic<uint8_t>[]> states;
+  size_t capacity = 0;  // of ops, spans, fills and states
+  std::unique_ptr<BandState[]> bandStates;
+  int bandCount = 0, bandsAllocated = 0;
+  float streamZ = 0;       // the global z of the stream's nodes
+  bool inOrder = true;     // no node so far has a lower global z than the stream's
+  bool haveStreamZ = false;
+  uint32_t groupFrom = 0;  // the first op of the group being filled
+  std::atomic<uint32_t> published{0};  // ops the bands may draw
+  std::atomic<bool> closed{false};     // published holds every op of the frame
+  std::atomic<int> finishedBands{0};
+  int helpers = 0;
+  std::vector<Op> reordered;
+  std::vector<RowSpan> reorderedSpans;
+  std::vector<Item> reorderedItems;
+  std::function<void(int)> bandJob_;
+
+  // Frame steps (render_bands.cpp): set up the bands and start the helper threads; let the
+  // bands have the ops so far; after the walk, put the late ops in and publish the rest; draw
+  // bands until all are finished (any thread).
+  void beginFrame(Image& frame, Color4B clear);
+  void publish();
+  void publishAll();
+  void endWalk();
+  void drawBands(int worker);
+  void finishFrame();
+  void grow(size_t atLeast);
+  void resize(size_t atLeast);
+  // Stops the drawing threads between bands (holding every band) and lets them go on.
+  void holdBands();
+  void releaseBands();
+  void restartBands();
+  bool drawBand(int band, uint32_t upTo, bool final);
+  const raster::Fill* readyFill(uint32_t i);
+
+  void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState* clip,
             const Mask& mask = Mask()) {
     if (!frame_ || (paint.color.a == 0 && !paint.matrix)) return;
-    const ClipState& state = clips[static_cast<size_t>(clip)];
-    if (state.empty() || box.size.width <= 0 || box.size.height <= 0) return;
-    // The rows it may touch, for the bins (making it ready only narrows them).
+    if (clip->empty() || box.size.width <= 0 || box.size.height <= 0) return;
+    // The rows it may touch, for the bands (making it ready only narrows them).
     const Rect pb = toPixel.applyToRect(box);
     if (!(pb.getMinY() > -1e9f && pb.getMaxY() < 1e9f)) return;
-    const int y0 = std::max({state.y0, 0, static_cast<int>(std::floor(pb.getMinY()))});
-    const int y1 = std::min({state.y1, frame_->height, static_cast<int>(std::ceil(pb.getMaxY()))});
-    if (y0 >= y1) return;
-    Op& op = ops.emplace_back();
-    op.y0 = y0;
-    op.y1 = y1;
-    op.toPixel = toPixel;
-    op.box = box;
-    op.paint = paint;
-    if (paint.matrix) {
-      op.matrix = *paint.matrix;
-      op.hasMatrix = true;
+    RowSpan span;
+    span.y0 = std::max({clip->y0, 0, static_cast<int>(std::floor(pb.getMinY()))});
+    span.y1 = std::min({clip->y1, frame_->height, static_cast<int>(std::ceil(pb.getMaxY()))});
+    if (span.y0 >= span.y1) return;
+    Op* op;
+    if (recordingLate_) {
+      op = &late.emplace_back();
+      lateSpans.push_back(span);
+    } else {
+      if (ops.size() == capacity) grow(ops.size() + 1);
+      op = &ops.emplace_back();
+      spans[ops.size() - 1] = span;
     }
-    op.clip = clip;
-    op.mask = mask;
+    op->toPixel = toPixel;
+    op->box = box;
+    op->paint = paint;
+    if (paint.matrix) op->paint.matrix = matrices.add(*paint.matrix);
+    op->clip = clip;
+    op->mask = mask;
   }
-  const Image* frame_ = nullptr;
+  bool recordingLate_ = false;
   const std::string& captionOf(const std::string& name, float w, float h) {
     const float size[2] = {w, h};
     const uint64_t hash = raster::hashBytes(size, sizeof size, raster::hashText(name));
@@ -136,24 +213,21 @@ struct Renderer::Impl {
     if (captions.size() > 4000) captions.clear();
     return captions.insert(hash, CaptionKey{name, w, h}, raster::placeholderCaption(name, w, h, glyphs));
   }
-  void drawBands(Image& frame, Color4B clear);
 
   // Walks the tree in draw order, recording each node's ops as it is reached.
-  void collect(Node* node, const AffineTransform& parentToPixel, int clip, int depth);
-  void draw(Node* node, Kind kind, const AffineTransform& toPixel, int clip);
-  // Puts the items in global z order (stable), their ops with them.
-  void orderByGlobalZ();
-  std::vector<Op> reordered;
+  void collect(Node* node, const AffineTransform& parentToPixel, const ClipState* clip, int depth);
+  void record(Node* node, Kind kind, const AffineTransform& toPixel, const ClipState* clip);
+  void draw(Node* node, Kind kind, const AffineTransform& toPixel, const ClipState* clip);
 
   void drawPicture(Sprite* sprite, const AffineTransform& toPixel, const Size& box, Color3B color,
-                   uint8_t opacity, int clip, const Mask& mask);
-  void drawLabel(Label* label, const AffineTransform& toPixel, int clip);
+                   uint8_t opacity, const ClipState* clip, const Mask& mask);
+  void drawLabel(Label* label, const AffineTransform& toPixel, const ClipState* clip);
   void drawText(const std::string& text, const AffineTransform& toPixel, Vec2 centre, float size,
-                Color4B color, int clip, const Mask& mask = Mask());
+                Color4B color, const ClipState* clip, const Mask& mask = Mask());
   std::u32string text32;
   // One glyph's coverage with its top-left corner at (left, top) in node units, k pixels a unit.
   void emitGlyph(const raster::GlyphBitmap& bm, float left, float top, float k, const AffineTransform& toPixel,
-                 Paint& paint, int clip, const Mask& mask = Mask()) {
+                 Paint& paint, const ClipState* clip, const Mask& mask = Mask()) {
     const float w = bm.width / k, h = bm.height / k;
     paint.coverage = bm.coverage.data();
     paint.coverageWidth = bm.width;
@@ -166,9 +240,9 @@ struct Renderer::Impl {
     paint.nodeToTexel = t;
     emit(toPixel, Rect(left, top - h, w, h), paint, clip, mask);
   }
-  void drawFrameLines(const AffineTransform& toPixel, const Rect& box, float width, Color4B color, int clip);
+  void drawFrameLines(const AffineTransform& toPixel, const Rect& box, float width, Color4B color,
+                      const ClipState* clip);
   const raster::ColorMatrix* matrixOf(Sprite* sprite, raster::ColorMatrix& out);
 };
-
 
 }  // namespace stage

@@ -17,6 +17,7 @@
 
 namespace stage {
 
+using raster::ClipState;
 using raster::Mask;
 using raster::Paint;
 using render_detail::mul8;
@@ -41,7 +42,7 @@ const raster::ColorMatrix* Renderer::Impl::matrixOf(Sprite* sprite, raster::Colo
 }
 
 void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel, const Size& box, Color3B color,
-                                 uint8_t opacity, int clip, const Mask& mask) {
+                                 uint8_t opacity, const ClipState* clip, const Mask& mask) {
   if (!sprite) return;
   const Size cs = sprite->getContentSize();
   Texture2D* texture = sprite->getTexture();
@@ -117,7 +118,7 @@ void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel,
 }
 
 void Renderer::Impl::drawFrameLines(const AffineTransform& toPixel, const Rect& box, float width, Color4B color,
-                                    int clip) {
+                                    const ClipState* clip) {
   Paint paint;
   paint.color = color;
   float x = box.getMinX(), y = box.getMinY(), w = box.size.width, h = box.size.height;
@@ -129,7 +130,7 @@ void Renderer::Impl::drawFrameLines(const AffineTransform& toPixel, const Rect& 
   emit(toPixel, Rect(x + w - width, y + width, width, h - 2 * width), paint, clip);
 }
 
-void Renderer::Impl::drawLabel(Label* label, const AffineTransform& toPixel, int clip) {
+void Renderer::Impl::drawLabel(Label* label, const AffineTransform& toPixel, const ClipState* clip) {
   const std::vector<Label::Glyph>& glyphList = label->getGlyphs();
   if (glyphList.empty()) return;
   const float k = raster::transformScale(toPixel);
@@ -174,7 +175,7 @@ void Renderer::Impl::drawLabel(Label* label, const AffineTransform& toPixel, int
 }
 
 void Renderer::Impl::drawText(const std::string& text, const AffineTransform& toPixel, Vec2 centre, float size,
-                              Color4B color, int clip, const Mask& mask) {
+                              Color4B color, const ClipState* clip, const Mask& mask) {
   const float k = raster::transformScale(toPixel);
   const float px = size * k;
   if (!(px >= 4) || px > 2000) return;
@@ -194,7 +195,7 @@ void Renderer::Impl::drawText(const std::string& text, const AffineTransform& to
   }
 }
 
-void Renderer::Impl::draw(Node* node, Kind kind, const AffineTransform& toPixel, int clip) {
+void Renderer::Impl::draw(Node* node, Kind kind, const AffineTransform& toPixel, const ClipState* clip) {
   switch (kind) {
     case Kind::None:
       break;

@@ -1,6 +1,5 @@
 #pragma once
 // The renderer's drawing threads: started once and kept, woken for each frame's bands.
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,13 +17,13 @@ class BandPool {
   BandPool(const BandPool&) = delete;
   BandPool& operator=(const BandPool&) = delete;
 
-  // Runs job(i) for every i in 0..count-1 on `threads` threads, the caller's among them, each
-  // taking the next i not yet taken; returns once all have run. One caller at a time.
-  void run(int threads, int count, const std::function<void(int)>& job);
+  // Runs job(1) .. job(helpers) on threads of the pool and returns at once; finish() waits for
+  // them to return. job must outlive finish(). One caller at a time.
+  void start(int helpers, const std::function<void(int)>& job);
+  void finish();
 
  private:
   void work(int index);
-  void take();
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -34,8 +33,6 @@ class BandPool {
   int finished_ = 0;         // of those, how many are through
   bool stop_ = false;
   const std::function<void(int)>* job_ = nullptr;
-  int count_ = 0;
-  std::atomic<int> next_{0};
 };
 
 }  // namespace raster

@@ -1,0 +1,284 @@
+// The bands of a frame and the threads that draw them while the tree is still being walked.
+//
+// Bands of rows are independent: each is cleared, then draws the ops that touch it in stream
+// order over its own rows, so the frame is the same whichever thread draws which band and
+// however far the walk had gone when it did. A thread holds a band while it draws in it; the
+// walk only grows the stream past what it has published, and what it must move (a stream that
+// outgrows its room, a stream put in global z order after all) it moves with every band held.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/render_impl.h"
+
+namespace stage {
+
+namespace {
+
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// A thread that found nothing to draw waits a little longer each time: spinning while the walk
+// publishes ops every few microseconds, then letting other threads run, then sleeping.
+void backOff(int idle) {
+  if (idle < 50) {
+    for (int i = 0; i < 16; ++i) relax();
+  } else if (idle < 2000) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+void summarise(const RowSpan* spans, uint32_t from, uint32_t to, RowSpan& out) {
+  RowSpan s{1 << 30, -(1 << 30)};
+  for (uint32_t i = from; i < to; ++i) {
+    s.y0 = std::min(s.y0, spans[i].y0);
+    s.y1 = std::max(s.y1, spans[i].y1);
+  }
+  out = s;
+}
+
+}  // namespace
+
+void Renderer::Impl::beginFrame(Image& frame, Color4B clear) {
+  frame_ = &frame;
+  clear_ = clear;
+  items.clear();
+  clips.reset();
+  matrices.reset();
+  late.clear();
+  lateSpans.clear();
+  haveStreamZ = false;
+  inOrder = true;
+  recordingLate_ = false;
+  groupFrom = 0;
+  // Room for last frame's ops and some more, so that the stream rarely grows while drawn.
+  const size_t last = ops.size();
+  ops.clear();
+  if (capacity < last + last / 4 + 64) grow(last + last / 4 + 64);
+  for (size_t i = 0; i < capacity; ++i) states[i].store(0, std::memory_order_relaxed);
+
+  bandCount = (frame.height + kBandRows - 1) / kBandRows;
+  if (bandsAllocated < bandCount) {
+    bandStates.reset(new BandState[static_cast<size_t>(bandCount)]);
+    bandsAllocated = bandCount;
+  }
+  for (int b = 0; b < bandCount; ++b) {
+    BandState& s = bandStates[b];
+    s.held.store(false, std::memory_order_relaxed);
+    s.finished.store(false, std::memory_order_relaxed);
+    s.cursor.store(0, std::memory_order_relaxed);
+    s.cleared = false;
+    s.written = 0;
+  }
+  finishedBands.store(0, std::memory_order_relaxed);
+  published.store(0, std::memory_order_relaxed);
+  closed.store(false, std::memory_order_relaxed);
+
+  int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+  n = std::max(1, std::min({n, 8, bandCount}));
+  helpers = n - 1;
+  if (!bandJob_) bandJob_ = [this](int worker) { drawBands(worker); };
+  pool.start(helpers, bandJob_);
+}
+
+void Renderer::Impl::grow(size_t atLeast) {
+  holdBands();
+  resize(atLeast);
+  releaseBands();
+}
+
+// With every band held (or none started).
+void Renderer::Impl::resize(size_t atLeast) {
+  const size_t room = std::max({atLeast, capacity * 2, size_t(1024)});
+  ops.reserve(room);
+  spans.resize(room);
+  groups.resize(room / kGroupOps + 1);
+  fills.resize(room);
+  std::unique_ptr<std::atomic<uint8_t>[]> more(new std::atomic<uint8_t>[room]);
+  for (size_t i = 0; i < room; ++i)
+    more[i].store(i < capacity ? states[i].load(std::memory_order_relaxed) : 0, std::memory_order_relaxed);
+  states.swap(more);
+  capacity = room;
+}
+
+void Renderer::Impl::holdBands() {
+  if (helpers == 0) return;
+  for (int b = 0; b < bandCount; ++b)
+    while (bandStates[b].held.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+}
+
+void Renderer::Impl::releaseBands() {
+  if (helpers == 0) return;
+  for (int b = 0; b < bandCount; ++b) bandStates[b].held.store(false, std::memory_order_release);
+}
+
+void Renderer::Impl::publish() {
+  if (!inOrder) return;
+  const uint32_t n = static_cast<uint32_t>(ops.size());
+  if (n - groupFrom < kGroupOps) return;
+  for (; groupFrom + kGroupOps <= n; groupFrom += kGroupOps)
+    summarise(spans.data(), groupFrom, groupFrom + kGroupOps, groups[groupFrom / kGroupOps]);
+  published.store(groupFrom, std::memory_order_release);
+}
+
+void Renderer::Impl::endWalk() {
+  auto byGlobalZ = [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; };
+  if (inOrder) {
+    // The late nodes, in global z order, after the stream's.
+    if (!late.empty()) {
+      reorderedItems.clear();
+      for (const Item& item : items)
+        if (item.late) reorderedItems.push_back(item);
+      std::stable_sort(reorderedItems.begin(), reorderedItems.end(), byGlobalZ);
+      for (const Item& item : reorderedItems)
+        for (uint32_t i = item.opBegin; i < item.opEnd; ++i) {
+          if (ops.size() == capacity) grow(ops.size() + 1);
+          ops.push_back(late[i]);
+          spans[ops.size() - 1] = lateSpans[i];
+        }
+    }
+    publishAll();
+    return;
+  }
+  {
+    // What the bands drew so far is not in the frame's order: they start again.
+    holdBands();
+    std::stable_sort(items.begin(), items.end(), byGlobalZ);
+    reordered.clear();
+    reorderedSpans.clear();
+    for (const Item& item : items) {
+      const std::vector<Op>& from = item.late ? late : ops;
+      const RowSpan* fromSpans = item.late ? lateSpans.data() : spans.data();
+      reordered.insert(reordered.end(), from.begin() + item.opBegin, from.begin() + item.opEnd);
+      reorderedSpans.insert(reorderedSpans.end(), fromSpans + item.opBegin, fromSpans + item.opEnd);
+    }
+    const size_t n = reordered.size();
+    if (n > capacity) resize(n);
+    ops.swap(reordered);
+    if (ops.capacity() < capacity) ops.reserve(capacity);
+    std::copy(reorderedSpans.begin(), reorderedSpans.end(), spans.begin());
+    for (size_t i = 0; i < n; ++i) states[i].store(0, std::memory_order_relaxed);
+    for (int b = 0; b < bandCount; ++b) {
+      BandState& s = bandStates[b];
+      s.cursor.store(0, std::memory_order_relaxed);
+      s.cleared = false;
+      s.written = 0;
+    }
+    groupFrom = 0;
+    inOrder = true;
+    publishAll();
+    releaseBands();
+  }
+}
+
+void Renderer::Impl::publishAll() {
+  const uint32_t n = static_cast<uint32_t>(ops.size());
+  for (; groupFrom + kGroupOps <= n; groupFrom += kGroupOps)
+    summarise(spans.data(), groupFrom, groupFrom + kGroupOps, groups[groupFrom / kGroupOps]);
+  published.store(n, std::memory_order_release);
+  closed.store(true, std::memory_order_release);
+}
+
+void Renderer::Impl::finishFrame() {
+  drawBands(0);
+  pool.finish();
+  frame_ = nullptr;
+}
+
+void Renderer::Impl::drawBands(int worker) {
+  // While the walk goes on, each helper keeps to its own run of bands, whose rows then stay in
+  // its cache; once the stream is complete, any thread takes any band left.
+  const int n = bandCount;
+  const int own0 = helpers == 0 ? 0 : (worker == 0 ? n : (worker - 1) * n / helpers);
+  const int own1 = helpers == 0 ? n : (worker == 0 ? n : worker * n / helpers);
+  int idle = 0;
+  for (;;) {
+    const bool final = closed.load(std::memory_order_acquire);
+    const uint32_t upTo = published.load(std::memory_order_acquire);
+    bool worked = false;
+    for (int k = 0; k < n; ++k) {
+      const int b = (own0 + k) % n;
+      if (!final && (b < own0 || b >= own1)) continue;
+      BandState& s = bandStates[b];
+      if (s.finished.load(std::memory_order_relaxed)) continue;
+      if (!final && s.cursor.load(std::memory_order_relaxed) >= upTo) continue;
+      if (s.held.exchange(true, std::memory_order_acquire)) continue;
+      if (!s.finished.load(std::memory_order_relaxed)) worked = drawBand(b, upTo, final) || worked;
+      s.held.store(false, std::memory_order_release);
+    }
+    if (finishedBands.load(std::memory_order_acquire) == n) {
+      return;
+    }
+    if (worked) idle = 0;
+    else backOff(idle++);
+  }
+}
+
+// With band b held: its ops from its cursor up to upTo; final: upTo is the frame's last op.
+bool Renderer::Impl::drawBand(int b, uint32_t upTo, bool final) {
+  BandState& s = bandStates[b];
+  Image& frame = *frame_;
+  const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
+  if (!s.cleared) {
+    uint8_t* p = &frame.pixels[static_cast<size_t>(rowBegin) * frame.width * 4];
+    const size_t count = static_cast<size_t>(rowEnd - rowBegin) * frame.width;
+    const uint8_t px[4] = {clear_.r, clear_.g, clear_.b, clear_.a};
+    // Four pixels at a time, then the rest.
+    uint8_t four[16];
+    for (int k = 0; k < 4; ++k) std::memcpy(four + k * 4, px, 4);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + i * 4, four, 16);
+    for (; i < count; ++i) std::memcpy(p + i * 4, px, 4);
+    s.cleared = true;
+  }
+  uint32_t i = s.cursor.load(std::memory_order_relaxed);
+  const RowSpan* span = spans.data();
+  while (i < upTo) {
+    const uint32_t g = i / kGroupOps, groupEnd = (g + 1) * kGroupOps;
+    // A whole group that misses the band is passed at once.
+    if (i == g * kGroupOps && groupEnd <= upTo) {
+      const RowSpan& gs = groups[g];
+      if (gs.y0 >= rowEnd || gs.y1 <= rowBegin) {
+        i = groupEnd;
+        continue;
+      }
+    }
+    const uint32_t end = std::min(groupEnd, upTo);
+    for (; i < end; ++i) {
+      if (span[i].y0 >= rowEnd || span[i].y1 <= rowBegin) continue;
+      if (const raster::Fill* fill = readyFill(i)) s.written += raster::drawFill(frame, *fill, rowBegin, rowEnd);
+    }
+  }
+  s.cursor.store(upTo, std::memory_order_relaxed);
+  if (final) {
+    s.finished.store(true, std::memory_order_relaxed);
+    finishedBands.fetch_add(1, std::memory_order_release);
+  }
+  return true;
+}
+
+const raster::Fill* Renderer::Impl::readyFill(uint32_t i) {
+  std::atomic<uint8_t>& state = states[i];
+  uint8_t s = state.load(std::memory_order_acquire);
+  if (s == 0 && state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
+    const Op& op = ops.data()[i];
+    const bool draws = raster::prepareFill(*frame_, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i]);
+    s = draws ? 2 : 3;
+    state.store(s, std::memory_order_release);
+  }
+  for (int spins = 0; s == 1; ++spins) {
+    if (spins < 1000) relax();
+    else std::this_thread::yield();
+    s = state.load(std::memory_order_acquire);
+  }
+  return s == 2 ? &fills[i] : nullptr;
+}
+
+}  // namespace stage
