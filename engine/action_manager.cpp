@@ -7,8 +7,16 @@
 // then stepped as usual. The hand-over adds exactly what the steps would have added: every clock
 // and every frame time is a multiple of 2^g, and while every sum stays below 2^(53 + g) doubles
 // hold each of them exactly, in any order. A frame time that breaks this ends the wait first.
+//
+// A pure tween waits the same way, and its target is marked as owed: the node brings itself up
+// to date (freshen) before any of the properties a tween drives is read or written, and then the
+// manager hands over what is owed and has the tween set them (applyWaited). They are then what
+// the steps would have left: a pure tween's update depends only on its clock, the clocks are
+// exact as above, and as slots are owed in the order of the pass, a node read in the middle of
+// a pass sees the tweens ahead of the reader stepped in this frame and those behind it not yet.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -28,17 +36,20 @@ struct ActionManager::Impl {
     // While the action waits unstepped: the time owed, what it may be owed, its largest clock,
     // the finest digit of its clocks and owed frame times, and the bound for exact sums of them.
     double owed = 0, left = 0, top = 0, exactBelow = 0;
+    double handed = 0;    // of what is owed, what a tween's target has already been brought up to
     int grain = 0;
+    bool tweens = false;  // the waiting action is a tween: its target is owed updates
   };
   struct Entry {
     Node* target;
     std::vector<Slot> slots;
     size_t alive = 0;
+    bool dirty = false;  // holds a slot that is no longer alive
   };
 
   std::vector<std::unique_ptr<Entry>> entries;  // in order of first action
   std::unordered_map<const Node*, Entry*> byTarget;
-  bool dirty = false;
+  std::vector<Entry*> dirty;  // entries to compact
   // Passes over the lists in progress (the frame's update, removal loops, which may nest when a
   // released action frees a node); the lists are compacted only when none is left.
   int busy = 0;
@@ -56,31 +67,60 @@ struct ActionManager::Impl {
     return it == byTarget.end() ? nullptr : it->second;
   }
 
+  // Brings the tweens of an entry's target up to date, in slot order.
+  static void freshen(Entry* e) {
+    for (Slot& s : e->slots) {
+      if (!s.alive || !s.tweens || s.left <= 0 || s.owed == s.handed) continue;
+      s.action->passWaited(s.owed - s.handed);  // exact: both are exact sums of frame times
+      s.handed = s.owed;
+      s.action->applyWaited();
+    }
+  }
+
   // Stops and lets go of one action.
   void kill(Entry* e, size_t i) {
     Slot& s = e->slots[i];
     if (!s.alive) return;
+    // What it and the tweens beside it owe their target first, as their steps would have set it.
+    if (e->target->owed_) {
+      e->target->owed_ = false;
+      freshen(e);
+    }
     s.alive = false;
     --e->alive;
-    dirty = true;
+    if (!e->dirty) {
+      e->dirty = true;
+      dirty.push_back(e);
+    }
     Action* a = s.action;
     a->stop();
     a->release();  // may free nodes; slots are only marked, never moved, until compaction
   }
 
   void compact() {
-    if (!dirty || busy) return;
-    dirty = false;
-    for (auto& e : entries)
+    if (dirty.empty() || busy) return;
+    bool emptied = false;
+    for (Entry* e : dirty) {
+      e->dirty = false;
       e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.alive; }),
                      e->slots.end());
-    auto keep = std::stable_partition(entries.begin(), entries.end(),
-                                      [](const std::unique_ptr<Entry>& e) { return !e->slots.empty(); });
-    for (auto it = keep; it != entries.end(); ++it) {
-      auto m = byTarget.find((*it)->target);
-      if (m != byTarget.end() && m->second == it->get()) byTarget.erase(m);
+      emptied |= e->slots.empty();
     }
-    entries.erase(keep, entries.end());
+    dirty.clear();
+    if (!emptied) return;
+    // Drops the empty entries, keeping the order of the rest.
+    size_t kept = 0;
+    for (size_t r = 0; r < entries.size(); ++r) {
+      Entry* e = entries[r].get();
+      if (e->slots.empty()) {
+        auto m = byTarget.find(e->target);
+        if (m != byTarget.end() && m->second == e) byTarget.erase(m);
+        continue;
+      }
+      if (kept != r) entries[kept] = std::move(entries[r]);
+      ++kept;
+    }
+    entries.resize(kept);
   }
 };
 
@@ -90,6 +130,9 @@ ActionManager::~ActionManager() {
   std::vector<std::unique_ptr<Impl::Entry>> entries;
   entries.swap(impl_->entries);
   impl_->byTarget.clear();
+  // An entry with live actions has a live target; it owes nothing once its actions are gone.
+  for (auto& e : entries)
+    if (e->alive != 0) e->target->owed_ = false;
   for (auto& e : entries)
     for (Impl::Slot& s : e->slots)
       if (s.alive) {
@@ -171,6 +214,10 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
   return e ? e->alive : 0;
 }
 
+void ActionManager::freshen(Node* target) {
+  if (Impl::Entry* e = impl_->find(target)) Impl::freshen(e);
+}
+
 void ActionManager::restamp(const Node* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
@@ -181,17 +228,33 @@ void ActionManager::restamp(const Node* target) {
 
 namespace {
 
+// 2^n, as ldexp(1, n) gives it.
+double pow2(int n) {
+  if (n > 1023) return HUGE_VAL;
+  if (n < -1022) return std::ldexp(1.0, n);
+  uint64_t bits = static_cast<uint64_t>(n + 1023) << 52;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// Whether the sums of a wait that begins at clock top and lasts less than left stay exact.
+template <class Slot>
+bool exactWait(const Slot& s) {
+  return s.top + s.left < s.exactBelow * 0.5;
+}
+
 // Whether the waiting action of slot s may be owed dt more without a step.
 template <class Slot>
 bool oweMore(Slot& s, double dt, int dtGrain) {
   if (!(dt >= 0)) return false;
-  const double owed = s.owed + dt;
-  if (!(owed < s.left)) return false;
   if (dtGrain < s.grain) {
     s.grain = dtGrain;
-    s.exactBelow = std::ldexp(1.0, 53 + dtGrain);
+    s.exactBelow = pow2(53 + dtGrain);
+    if (!exactWait(s)) return false;
   }
-  if (!(s.top + owed < s.exactBelow)) return false;
+  const double owed = s.owed + dt;
+  if (!(owed < s.left)) return false;
   s.owed = owed;
   return true;
 }
@@ -216,19 +279,25 @@ void ActionManager::update(float dt) {
     Impl::Entry* e = m.entries[k].get();
     if (e->alive == 0) continue;
     Node* target = e->target;
-    if (!target->isRunning() || target->isPaused()) continue;
-    target->retain();
+    bool held = false;  // the target is retained around the steps, which may remove it
     for (size_t i = 0; i < e->slots.size(); ++i) {
       Impl::Slot& s = e->slots[i];
       if (!s.alive || s.stamp == frame) continue;
       if (!target->isRunning() || target->isPaused()) break;
-      Action* a = s.action;
       if (s.left > 0) {
-        if (oweMore(s, dt, dtGrain)) continue;
+        if (oweMore(s, dt, dtGrain)) {
+          if (s.tweens) target->owed_ = true;
+          continue;
+        }
         s.left = 0;
-        if (s.owed != 0) a->passWaited(s.owed);
-        s.owed = 0;
+        if (s.owed != s.handed) s.action->passWaited(s.owed - s.handed);
+        s.owed = s.handed = 0;
       }
+      if (!held) {
+        target->retain();
+        held = true;
+      }
+      Action* a = s.action;
       a->retain();
       a->step(dt);
       // The step may have added slots: index again.
@@ -241,13 +310,15 @@ void ActionManager::update(float dt) {
           t.left = w.left;
           t.top = w.top;
           t.grain = w.grain;
-          t.exactBelow = std::ldexp(1.0, 53 + w.grain);
-          t.owed = 0;
+          t.exactBelow = pow2(53 + w.grain);
+          t.owed = t.handed = 0;
+          t.tweens = w.tweens;
+          if (!exactWait(t)) t.left = 0;
         }
       }
       a->release();
     }
-    target->release();  // may free the target; its entry is then empty
+    if (held) target->release();  // may free the target; its entry is then empty
   }
 }
 

@@ -1,5 +1,6 @@
 // Waiting actions: a delay, or a sequence, repeat or endless repeat whose running member is one,
-// does nothing in a step but add the step to its clocks. The action manager leaves such an action
+// does nothing in a step but add the step to its clocks; a pure tween (see
+// ActionInterval::pureTween) only adds it and sets what it drives from its clock. The action manager leaves such an action
 // unstepped and owes it the time, which it hands over before the step that may end the wait; see
 // ActionManager::update for when that sum is exactly what the steps would have added.
 #include <cmath>
@@ -35,21 +36,69 @@ void noteClock(Action::Waiting& w, double clock) {
 
 }  // namespace
 
-bool DelayTime::waiting(Waiting& w) const {
-  // A delay of a derived kind may act in its update.
-  if (firstTick_ || typeid(*this) != typeid(DelayTime)) return false;
-  const double end = static_cast<double>(duration_) - kTimeEpsilon;
+bool ActionInterval::shortOf(double end, double clock, Waiting& w) {
   // Short of the end by more than any rounding of the two subtractions.
-  w.left = end - acc_ - (std::fabs(end) * 1e-15 + 1e-12);
+  w.left = end - clock - (std::fabs(end) * 1e-15 + 1e-12);
   if (!(w.left > 0)) return false;
-  noteClock(w, acc_);
+  noteClock(w, clock);
   return true;
 }
 
-void DelayTime::passWaited(double t) {
+bool DelayTime::waiting(Waiting& w) const {
+  // A delay of a derived kind may act in its update.
+  if (firstTick_ || typeid(*this) != typeid(DelayTime)) return false;
+  return shortOf(static_cast<double>(duration_) - kTimeEpsilon, acc_, w);
+}
+
+bool ActionInterval::waiting(Waiting& w) const {
+  if (firstTick_ || !pureTween() || !shortOf(static_cast<double>(duration_) - kTimeEpsilon, acc_, w)) return false;
+  w.tweens = true;
+  return true;
+}
+
+void ActionInterval::passWaited(double t) {
   acc_ += t;
   elapsed_ = static_cast<float>(acc_);
 }
+
+void ActionInterval::applyWaited() { updateAtClock(); }
+
+// The tweens that set what they drive from their clock and start alone.
+bool MoveTo::pureTween() const { return typeid(*this) == typeid(MoveTo); }
+bool ScaleTo::pureTween() const { return typeid(*this) == typeid(ScaleTo); }
+bool ScaleBy::pureTween() const { return typeid(*this) == typeid(ScaleBy); }
+bool RotateTo::pureTween() const { return typeid(*this) == typeid(RotateTo); }
+bool RotateBy::pureTween() const { return typeid(*this) == typeid(RotateBy); }
+bool FadeTo::pureTween() const { return typeid(*this) == typeid(FadeTo); }
+bool FadeIn::pureTween() const { return typeid(*this) == typeid(FadeIn); }
+bool FadeOut::pureTween() const { return typeid(*this) == typeid(FadeOut); }
+bool TintTo::pureTween() const { return typeid(*this) == typeid(TintTo); }
+bool TintBy::pureTween() const { return typeid(*this) == typeid(TintBy); }
+
+#define STAGE_PURE_EASE(Name) \
+  bool Name::pureTween() const { return typeid(*this) == typeid(Name) && inner_->pureTween(); }
+STAGE_PURE_EASE(EaseBackIn)
+STAGE_PURE_EASE(EaseBackOut)
+STAGE_PURE_EASE(EaseBackInOut)
+STAGE_PURE_EASE(EaseBounceIn)
+STAGE_PURE_EASE(EaseBounceOut)
+STAGE_PURE_EASE(EaseBounceInOut)
+STAGE_PURE_EASE(EaseSineIn)
+STAGE_PURE_EASE(EaseSineOut)
+STAGE_PURE_EASE(EaseSineInOut)
+STAGE_PURE_EASE(EaseExponentialIn)
+STAGE_PURE_EASE(EaseExponentialOut)
+STAGE_PURE_EASE(EaseExponentialInOut)
+STAGE_PURE_EASE(EaseQuadraticActionIn)
+STAGE_PURE_EASE(EaseQuadraticActionOut)
+STAGE_PURE_EASE(EaseQuadraticActionInOut)
+STAGE_PURE_EASE(EaseIn)
+STAGE_PURE_EASE(EaseOut)
+STAGE_PURE_EASE(EaseInOut)
+STAGE_PURE_EASE(EaseElasticIn)
+STAGE_PURE_EASE(EaseElasticOut)
+STAGE_PURE_EASE(EaseElasticInOut)
+#undef STAGE_PURE_EASE
 
 bool Sequence::waiting(Waiting& w) const {
   if (firstTick_ || !started_ || current_ >= actions_.size()) return false;
@@ -57,6 +106,8 @@ bool Sequence::waiting(Waiting& w) const {
 }
 
 void Sequence::passWaited(double t) { actions_[current_]->passWaited(t); }
+
+void Sequence::applyWaited() { actions_[current_]->applyWaited(); }
 
 bool Repeat::waiting(Waiting& w) const {
   if (firstTick_ || !innerActive_ || done_ >= times_ || !inner_->waiting(w)) return false;
@@ -69,8 +120,12 @@ void Repeat::passWaited(double t) {
   inner_->passWaited(t);
 }
 
+void Repeat::applyWaited() { inner_->applyWaited(); }
+
 bool RepeatForever::waiting(Waiting& w) const { return !firstTick_ && inner_->waiting(w); }
 
 void RepeatForever::passWaited(double t) { inner_->passWaited(t); }
+
+void RepeatForever::applyWaited() { inner_->applyWaited(); }
 
 }  // namespace stage

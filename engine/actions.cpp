@@ -56,9 +56,11 @@ void ActionInterval::step(float dt) {
     overshoot_ = static_cast<float>(acc_ - duration_);
     update(1.0f);
   } else {
-    update(duration_ > 0 ? clampf(acc_ / duration_, 0, 1) : 1.0f);
+    updateAtClock();
   }
 }
+
+void ActionInterval::updateAtClock() { update(duration_ > 0 ? clampf(acc_ / duration_, 0, 1) : 1.0f); }
 
 bool ActionInterval::isDone() const { return !firstTick_ && acc_ >= duration_ - kTimeEpsilon; }
 

@@ -32,16 +32,21 @@ class Action : public Object {
   // less than `left` seconds would only move its clocks on, the largest of which is `top` and the
   // finest binary digit of which is 2^grain.
   static constexpr int kNoGrain = 1 << 20;
+  // A tween waits too: its steps only move its clocks and set what it drives on its target from
+  // them (`tweens`); applyWaited() sets that from the clocks as they are.
   struct Waiting {
     double left = 0;
     double top = 0;
     int grain = kNoGrain;
+    bool tweens = false;
   };
-  // Whether the action, stepped at least once, now only waits (a delay, or a sequence or repeat
-  // whose running member only waits); fills w.
+  // Whether the action, stepped at least once, now only waits (a delay, a tween, or a sequence
+  // or repeat whose running member only waits); fills w.
   virtual bool waiting(Waiting& w) const { return false; }
   // Moves its waiting clocks on by t seconds that passed unstepped, as the steps would have.
   virtual void passWaited(double t) {}
+  // Sets on the target what the last of the steps passed over would have set.
+  virtual void applyWaited() {}
 
   Node* getTarget() const { return target_; }
   Node* getOriginalTarget() const { return originalTarget_; }
@@ -85,8 +90,19 @@ class ActionInterval : public FiniteTimeAction {
   float getElapsed() const { return elapsed_; }
   ActionInterval* clone() const override = 0;
   ActionInterval* reverse() const override { return nullptr; }
+  // A tween whose update(t) sets what it drives from t and its start alone, whatever was set
+  // before: its steps may then be passed over and applied at once. A kind derived from one may
+  // act otherwise, so each answers only for itself.
+  virtual bool pureTween() const { return false; }
+  bool waiting(Waiting& w) const override;
+  void passWaited(double t) override;
+  void applyWaited() override;
 
  protected:
+  // What a step short of the end sets: update() at the clock's fraction of the duration.
+  void updateAtClock();
+  // Whether a clock waits short of end, the time from which a step acts; fills w's times.
+  static bool shortOf(double end, double clock, Waiting& w);
   float elapsed_ = 0;
   bool firstTick_ = true;
   double acc_ = 0;  // elapsed time, kept in double so long runs do not drift
@@ -188,7 +204,6 @@ class DelayTime : public ActionInterval {
  public:
   static DelayTime* create(float d);
   bool waiting(Waiting& w) const override;
-  void passWaited(double t) override;
   DelayTime* clone() const override;
   DelayTime* reverse() const override;
 };
@@ -206,6 +221,7 @@ class MoveBy : public ActionInterval {
 };
 class MoveTo : public MoveBy {
  public:
+  bool pureTween() const override;
   static MoveTo* create(float d, const Vec2& pos);
   void startWithTarget(Node* target) override;
   // Absolute: ends exactly at the position even when another action moves the node too.
@@ -219,6 +235,7 @@ class MoveTo : public MoveBy {
 // "to" captures the start value when it starts.
 class ScaleTo : public ActionInterval {
  public:
+  bool pureTween() const override;
   static ScaleTo* create(float d, float s);
   static ScaleTo* create(float d, float sx, float sy);
   void startWithTarget(Node* target) override;
@@ -231,6 +248,7 @@ class ScaleTo : public ActionInterval {
 };
 class ScaleBy : public ScaleTo {
  public:
+  bool pureTween() const override;
   static ScaleBy* create(float d, float s);
   static ScaleBy* create(float d, float sx, float sy);
   void startWithTarget(Node* target) override;
@@ -240,6 +258,7 @@ class ScaleBy : public ScaleTo {
 
 class RotateTo : public ActionInterval {
  public:
+  bool pureTween() const override;
   static RotateTo* create(float d, float degrees);
   void startWithTarget(Node* target) override;
   void update(float t) override;
@@ -250,6 +269,7 @@ class RotateTo : public ActionInterval {
 };
 class RotateBy : public ActionInterval {
  public:
+  bool pureTween() const override;
   static RotateBy* create(float d, float degrees);
   void startWithTarget(Node* target) override;
   void update(float t) override;
@@ -262,6 +282,7 @@ class RotateBy : public ActionInterval {
 
 class FadeTo : public ActionInterval {
  public:
+  bool pureTween() const override;
   static FadeTo* create(float d, uint8_t opacity);
   void startWithTarget(Node* target) override;
   void update(float t) override;
@@ -272,12 +293,14 @@ class FadeTo : public ActionInterval {
 };
 class FadeIn : public FadeTo {
  public:
+  bool pureTween() const override;
   static FadeIn* create(float d);
   FadeIn* clone() const override;
   FadeTo* reverse() const override;
 };
 class FadeOut : public FadeTo {
  public:
+  bool pureTween() const override;
   static FadeOut* create(float d);
   FadeOut* clone() const override;
   FadeTo* reverse() const override;
@@ -285,6 +308,7 @@ class FadeOut : public FadeTo {
 
 class TintTo : public ActionInterval {
  public:
+  bool pureTween() const override;
   static TintTo* create(float d, uint8_t r, uint8_t g, uint8_t b);
   void startWithTarget(Node* target) override;
   void update(float t) override;
@@ -295,6 +319,7 @@ class TintTo : public ActionInterval {
 };
 class TintBy : public ActionInterval {
  public:
+  bool pureTween() const override;
   static TintBy* create(float d, int16_t dr, int16_t dg, int16_t db);
   void startWithTarget(Node* target) override;
   void update(float t) override;
@@ -372,6 +397,7 @@ class Sequence : public ActionInterval {
   bool isDone() const override;
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
+  void applyWaited() override;
   Sequence* clone() const override;
   Sequence* reverse() const override;
   void complete() override;
@@ -421,6 +447,7 @@ class Repeat : public ActionInterval {
   bool isDone() const override;
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
+  void applyWaited() override;
   Repeat* clone() const override;
   Repeat* reverse() const override;
   void complete() override;
@@ -443,6 +470,7 @@ class RepeatForever : public ActionInterval {
   bool isDone() const override { return false; }
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
+  void applyWaited() override;
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
   ActionInterval* getInnerAction() const { return inner_; }
@@ -495,6 +523,7 @@ class ActionEase : public ActionInterval {
     float ease(float t) const override;                  \
     Name* clone() const override;                        \
     ActionEase* reverse() const override;                \
+    bool pureTween() const override;                     \
   };
 STAGE_DECLARE_EASE(EaseBackIn)
 STAGE_DECLARE_EASE(EaseBackOut)
@@ -521,6 +550,7 @@ STAGE_DECLARE_EASE(EaseQuadraticActionInOut)
     float ease(float t) const override;                                 \
     Name* clone() const override;                                       \
     ActionEase* reverse() const override;                               \
+    bool pureTween() const override;                                    \
                                                                         \
    protected:                                                           \
     float param_ = Default;                                             \

@@ -53,6 +53,7 @@ Node* Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
+  owed_ = false;  // what is owed dies with the node
   if (Director* d = Director::existing()) {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAll(this);
@@ -194,14 +195,21 @@ Scene* Node::getScene() const {
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
+void Node::freshenNow() const {
+  owed_ = false;
+  if (Director* d = Director::existing()) d->getActionManager()->freshen(const_cast<Node*>(this));
+}
+
 // --- colour and visibility ---------------------------------------------------------------------
 
 uint8_t Node::getDisplayedOpacity() const {
+  freshen();
   if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
   return static_cast<uint8_t>(opacity_ * parent_->getDisplayedOpacity() / 255);
 }
 
 Color3B Node::getDisplayedColor() const {
+  freshen();
   if (!parent_ || !parent_->cascadeColor_) return color_;
   const Color3B p = parent_->getDisplayedColor();
   return Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
@@ -217,6 +225,7 @@ bool Node::isVisibleInTree() const {
 // --- transforms --------------------------------------------------------------------------------
 
 AffineTransform Node::getNodeToParentTransform() const {
+  freshen();
   const Vec2 ap(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
   Vec2 pos = position_;
   if (ignoreAnchorForPosition_) pos += ap;

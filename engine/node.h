@@ -58,13 +58,13 @@ class Node : public Object {
   // Order of addition among siblings of equal z; refreshed by reordering.
   unsigned getOrderOfArrival() const { return arrival_; }
 
-  const Vec2& getPosition() const { return position_; }
-  virtual void setPosition(const Vec2& p) { position_ = p; }
+  const Vec2& getPosition() const { freshen(); return position_; }
+  virtual void setPosition(const Vec2& p) { freshen(); position_ = p; }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-  float getPositionX() const { return position_.x; }
-  float getPositionY() const { return position_.y; }
-  void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-  void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+  float getPositionX() const { return getPosition().x; }
+  float getPositionY() const { return getPosition().y; }
+  void setPositionX(float x) { setPosition(Vec2(x, getPosition().y)); }
+  void setPositionY(float y) { setPosition(Vec2(getPosition().x, y)); }
 
   const Vec2& getAnchorPoint() const { return anchor_; }
   virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; }
@@ -76,25 +76,25 @@ class Node : public Object {
   virtual void setContentSize(const Size& s) { contentSize_ = s; }
 
   // setScale sets both axes; getScale returns the x scale.
-  virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+  virtual void setScale(float s) { freshen(); scaleX_ = scaleY_ = s; }
   void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
-  float getScale() const { return scaleX_; }
-  virtual void setScaleX(float s) { scaleX_ = s; }
-  virtual void setScaleY(float s) { scaleY_ = s; }
-  float getScaleX() const { return scaleX_; }
-  float getScaleY() const { return scaleY_; }
+  float getScale() const { freshen(); return scaleX_; }
+  virtual void setScaleX(float s) { freshen(); scaleX_ = s; }
+  virtual void setScaleY(float s) { freshen(); scaleY_ = s; }
+  float getScaleX() const { freshen(); return scaleX_; }
+  float getScaleY() const { freshen(); return scaleY_; }
   // Degrees, clockwise.
-  virtual void setRotation(float degrees) { rotation_ = degrees; }
-  float getRotation() const { return rotation_; }
+  virtual void setRotation(float degrees) { freshen(); rotation_ = degrees; }
+  float getRotation() const { freshen(); return rotation_; }
 
   // Opacity reads back exactly what was set; children see it only with cascading switched on.
-  virtual void setOpacity(uint8_t o) { opacity_ = o; }
-  uint8_t getOpacity() const { return opacity_; }
+  virtual void setOpacity(uint8_t o) { freshen(); opacity_ = o; }
+  uint8_t getOpacity() const { freshen(); return opacity_; }
   uint8_t getDisplayedOpacity() const;
   void setCascadeOpacityEnabled(bool v) { cascadeOpacity_ = v; }
   bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-  virtual void setColor(const Color3B& c) { color_ = c; }
-  const Color3B& getColor() const { return color_; }
+  virtual void setColor(const Color3B& c) { freshen(); color_ = c; }
+  const Color3B& getColor() const { freshen(); return color_; }
   Color3B getDisplayedColor() const;
   void setCascadeColorEnabled(bool v) { cascadeColor_ = v; }
   bool isCascadeColorEnabled() const { return cascadeColor_; }
@@ -166,6 +166,12 @@ class Node : public Object {
   void enumerate(const std::function<void(Node*)>& visit);
 
  protected:
+  // Brings up to date what running actions owe this node: a tween that the action manager steps
+  // only when its end is near sets the properties it drives when they are next read or written,
+  // to exactly what its steps would have set.
+  void freshen() const {
+    if (owed_) freshenNow();
+  }
   void setRunningState(bool running);
   void sortChildren() const;
   void detachChild(Node* child, bool cleanup);
@@ -192,6 +198,11 @@ class Node : public Object {
   bool running_ = false;
   bool paused_ = false;
   unsigned addedSeq_ = 0;  // order of addition, kept through reordering
+
+ private:
+  friend class ActionManager;
+  void freshenNow() const;
+  mutable bool owed_ = false;  // some action of the director's action manager owes it updates
 };
 
 // The root of what the director shows.

@@ -1,6 +1,7 @@
 #include "engine/progress_timer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/sprite.h"
 
@@ -29,7 +30,10 @@ void ProgressTimer::setSprite(Sprite* sprite) {
   setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float p) { percentage_ = std::min(100.0f, std::max(0.0f, p)); }
+void ProgressTimer::setPercentage(float p) {
+  freshen();
+  percentage_ = std::min(100.0f, std::max(0.0f, p));
+}
 
 void ProgressTimer::setMidpoint(const Vec2& m) { midpoint_ = Vec2(clamp01(m.x), clamp01(m.y)); }
 
@@ -37,7 +41,7 @@ void ProgressTimer::setBarChangeRate(const Vec2& r) { changeRate_ = Vec2(clamp01
 
 Rect ProgressTimer::getBarRect() const {
   const Size& s = getContentSize();
-  float alpha = percentage_ / 100.0f;
+  float alpha = getPercentage() / 100.0f;
   // Per axis: the shown fraction grows with the percentage at the change rate, from the midpoint.
   float fx = 1 - changeRate_.x * (1 - alpha);
   float fy = 1 - changeRate_.y * (1 - alpha);
@@ -52,7 +56,7 @@ Vec2 ProgressTimer::getRadialCentre() const {
 }
 
 float ProgressTimer::getRadialSweep() const {
-  float sweep = 360.0f * percentage_ / 100.0f;
+  float sweep = 360.0f * getPercentage() / 100.0f;
   return reverse_ ? -sweep : sweep;
 }
 
@@ -84,6 +88,8 @@ void ProgressTo::update(float t) {
   if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
 }
 
+bool ProgressTo::pureTween() const { return typeid(*this) == typeid(ProgressTo); }
+
 ProgressTo* ProgressTo::clone() const { return create(duration_, to_); }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float toPercent) {
@@ -97,6 +103,8 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float 
 void ProgressFromTo::update(float t) {
   if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
 }
+
+bool ProgressFromTo::pureTween() const { return typeid(*this) == typeid(ProgressFromTo); }
 
 ProgressFromTo* ProgressFromTo::clone() const { return create(duration_, from_, to_); }
 ProgressFromTo* ProgressFromTo::reverse() const { return create(duration_, to_, from_); }

@@ -18,12 +18,12 @@ class ProgressTimer : public Node {
   ~ProgressTimer() override;
 
   void setSprite(Sprite* sprite);
-  Sprite* getSprite() const { return sprite_; }
+  Sprite* getSprite() const { freshen(); return sprite_; }
   void setType(Type t) { type_ = t; }
   Type getType() const { return type_; }
   // 0..100, clamped.
   void setPercentage(float p);
-  float getPercentage() const { return percentage_; }
+  float getPercentage() const { freshen(); return percentage_; }
   // Bar: where the bar grows from, (0, 0) lower left .. (1, 1) upper right. Radial: the centre.
   void setMidpoint(const Vec2& m);
   const Vec2& getMidpoint() const { return midpoint_; }
@@ -58,6 +58,7 @@ class ProgressTimer : public Node {
 class ProgressTo : public ActionInterval {
  public:
   static ProgressTo* create(float duration, float percent);
+  bool pureTween() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
   ProgressTo* clone() const override;
@@ -69,6 +70,7 @@ class ProgressTo : public ActionInterval {
 class ProgressFromTo : public ActionInterval {
  public:
   static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
+  bool pureTween() const override;
   void update(float t) override;
   ProgressFromTo* clone() const override;
   ProgressFromTo* reverse() const override;

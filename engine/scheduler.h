@@ -46,6 +46,8 @@ class ActionManager {
   ActionManager();
   ~ActionManager();
   void addAction(Action* action, Node* target);
+  // Has the tweens that wait unstepped set what they owe the target (see Node::freshen).
+  void freshen(Node* target);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
   void removeActionByTag(int tag, Node* target);

@@ -106,6 +106,19 @@ class TrackRun : public ActionInterval {
     y_ = target->getPositionY();
   }
   bool isDone() const override { return done_; }
+  // Within a leg that takes time, a step only moves the clock and shows the leg at it.
+  bool waiting(Waiting& w) const override {
+    if (firstTick_ || !begun_ || next_ >= legs_->size()) return false;
+    const RunLeg& leg = (*legs_)[next_];
+    if (!(leg.duration > 0) || !shortOf(legStart_ + leg.duration - kEpsilon, time_, w)) return false;
+    w.tweens = true;
+    return true;
+  }
+  void passWaited(double t) override { time_ += t; }
+  void applyWaited() override {
+    const RunLeg& leg = (*legs_)[next_];
+    show(leg, target_, static_cast<float>((time_ - legStart_) / leg.duration));
+  }
   void step(float dt) override {
     firstTick_ = false;
     time_ += dt;
