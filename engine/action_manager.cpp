@@ -50,6 +50,7 @@ struct ActionManager::Impl {
   std::vector<std::unique_ptr<Entry>> entries;  // in order of first action
   std::unordered_map<const Node*, Entry*> byTarget;
   std::vector<Entry*> dirty;  // entries to compact
+  bool tweensWait = true;
   // Passes over the lists in progress (the frame's update, removal loops, which may nest when a
   // released action frees a node); the lists are compacted only when none is left.
   int busy = 0;
@@ -218,6 +219,8 @@ void ActionManager::freshen(Node* target) {
   if (Impl::Entry* e = impl_->find(target)) Impl::freshen(e);
 }
 
+void ActionManager::setTweensWait(bool on) { impl_->tweensWait = on; }
+
 void ActionManager::restamp(const Node* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
@@ -305,7 +308,7 @@ void ActionManager::update(float dt) {
         Action::Waiting w;
         if (a->isDone()) {
           m.kill(e, i);
-        } else if (a->waiting(w)) {
+        } else if (a->waiting(w) && (m.tweensWait || !w.tweens)) {
           Impl::Slot& t = e->slots[i];
           t.left = w.left;
           t.top = w.top;

@@ -109,6 +109,37 @@ void Sequence::passWaited(double t) { actions_[current_]->passWaited(t); }
 
 void Sequence::applyWaited() { actions_[current_]->applyWaited(); }
 
+// A spawn waits while every member still running waits, until the first of them may end.
+bool Spawn::waiting(Waiting& w) const {
+  if (firstTick_) return false;
+  bool any = false;
+  for (size_t i = 0; i < actions_.size(); ++i) {
+    if (finished_[i]) continue;
+    Waiting m;
+    if (!actions_[i]->waiting(m)) return false;
+    if (!any || m.left < w.left) w.left = m.left;
+    w.top = std::fmax(w.top, m.top);
+    if (m.grain < w.grain) w.grain = m.grain;
+    w.tweens |= m.tweens;
+    any = true;
+  }
+  if (!any) return false;
+  noteClock(w, acc_);
+  return true;
+}
+
+void Spawn::passWaited(double t) {
+  acc_ += t;
+  elapsed_ = static_cast<float>(acc_);
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (!finished_[i]) actions_[i]->passWaited(t);
+}
+
+void Spawn::applyWaited() {
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (!finished_[i]) actions_[i]->applyWaited();
+}
+
 bool Repeat::waiting(Waiting& w) const {
   if (firstTick_ || !innerActive_ || done_ >= times_ || !inner_->waiting(w)) return false;
   noteClock(w, acc_);

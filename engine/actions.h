@@ -429,6 +429,9 @@ class Spawn : public ActionInterval {
   Spawn* clone() const override;
   Spawn* reverse() const override;
   void complete() override;
+  bool waiting(Waiting& w) const override;
+  void passWaited(double t) override;
+  void applyWaited() override;
 
  protected:
   void advanceTo(double time, bool final);

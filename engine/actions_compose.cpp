@@ -42,6 +42,7 @@ std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& i
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
   Sequence* s = new Sequence();
   s->actions_ = retainAll(actions);
+  s->starts_.reserve(s->actions_.size());
   double total = 0;
   s->lastTimed_ = 0;
   for (size_t i = 0; i < s->actions_.size(); ++i) {

@@ -48,6 +48,9 @@ class ActionManager {
   void addAction(Action* action, Node* target);
   // Has the tweens that wait unstepped set what they owe the target (see Node::freshen).
   void freshen(Node* target);
+  // Whether pure tweens may wait unstepped (the default); off, they are stepped in every frame,
+  // as a reference for what waiting must leave unchanged.
+  void setTweensWait(bool on);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
   void removeActionByTag(int tag, Node* target);
