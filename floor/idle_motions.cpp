@@ -39,27 +39,64 @@ double Length(const Piece (&pieces)[N]) {
 }
 
 // Two swings to -40 and 40 degrees, then the settle through 0, -25, 0, 20, 0, 40 and 0.
-float Needle(double t, float swing, const float (&settle)[7]) {
-  const Piece chain[] = {{swing, -40},    {swing, 40},     {swing, -40},    {swing, 40},
-                         {settle[0], 0},  {settle[1], -25}, {settle[2], 0},  {settle[3], 20},
-                         {settle[4], 0},  {settle[5], 40},  {settle[6], 0}};
-  return Along(chain, 0, std::fmod(t, Length(chain)));
+struct NeedleChain {
+  Piece pieces[11];
+};
+constexpr NeedleChain MakeNeedle(float swing, const float (&settle)[7]) {
+  return {{{swing, -40},    {swing, 40},      {swing, -40},    {swing, 40},     {settle[0], 0},  {settle[1], -25},
+           {settle[2], 0},  {settle[3], 20},  {settle[4], 0},  {settle[5], 40}, {settle[6], 0}}};
+}
+constexpr float kSettleEven[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+constexpr float kSettleQuick[7] = {0.1f, 0.05f, 0.05f, 0.05f, 0.1f, 0.05f, 0.05f};
+constexpr NeedleChain kNeedleA = MakeNeedle(0.2f, kSettleEven);
+constexpr NeedleChain kNeedleB = MakeNeedle(0.3f, kSettleQuick);
+constexpr NeedleChain kNeedleC = MakeNeedle(0.12f, kSettleEven);
+
+const NeedleChain* NeedleOf(IdleMotion m) {
+  switch (m) {
+    case IdleMotion::NeedleA:
+      return &kNeedleA;
+    case IdleMotion::NeedleB:
+      return &kNeedleB;
+    case IdleMotion::NeedleC:
+      return &kNeedleC;
+    default:
+      return nullptr;
+  }
 }
 
+// Three small knocks left and back, a pause, a bigger knock, a pause.
+struct JitterChain {
+  Piece pieces[10];
+};
+JitterChain MakeJitter(const float* u) {
+  return {{{u[0], -1}, {u[1], 0}, {u[0], -1}, {u[1], 0}, {u[0], -1}, {u[1], 0}, {0.3f, 0}, {u[2], -1.5f}, {u[3], 0}, {0.2f, 0}}};
+}
+
+// After 0.1 s, for good: down, up, right, left, up, down, left, right, back where it was.
+struct ShakeChains {
+  Piece ys[8], xs[8];
+};
+ShakeChains MakeShake(float a) {
+  return {{{0.015f, -a}, {0.015f, 0}, {0.015f, 0}, {0.015f, 0}, {0.015f, a}, {0.015f, 0}, {0.015f, 0}, {0.02f, 0}},
+          {{0.015f, 0}, {0.015f, 0}, {0.015f, a}, {0.015f, 0}, {0.015f, 0}, {0.015f, 0}, {0.015f, -a}, {0.02f, 0}}};
+}
+constexpr double kShakeStart = 0.1;
+
 // From 0 to first in a, then back and forth between second (in b) and first (in a).
-float Swing(double t, float first, float a, float second, float b) {
+float Swing(IdleTrack& k, double t, float first, float a, float second, float b) {
   if (t < a) return first * static_cast<float>(t / a);
   const Piece chain[] = {{b, second}, {a, first}};
-  return Along(chain, first, std::fmod(t - a, static_cast<double>(a) + b));
+  return Along(chain, first, Cycle(k.phase, t - a, k.length));
 }
 
 void SetFrame(IdleTrack& k, double t) {
   auto* sprite = static_cast<Sprite*>(k.node);
   const auto& frames = k.animation->getFrames();
   const double unit = k.animation->getDelayPerUnit();
-  const double pass = k.animation->getTotalDelayUnits() * unit;
+  const double pass = k.length;
   if (frames.empty() || pass <= 0) return;
-  double p = std::fmod(t, pass) / unit;
+  double p = Cycle(k.phase, t, pass) / unit;
   int index = static_cast<int>(frames.size()) - 1;
   for (size_t i = 0; i < frames.size(); ++i) {
     if (p < frames[i]->getDelayUnits()) {
@@ -84,57 +121,97 @@ void Apply(IdleTrack& k, double t) {
       if (k.animation) SetFrame(k, t);
       return;
     case IdleMotion::Spin:
-      n->setRotation(k.baseRotation + u[1] * 360 * static_cast<float>(std::fmod(t, u[0]) / u[0]));
+      n->setRotation(k.baseRotation + u[1] * 360 * static_cast<float>(Cycle(k.phase, t, k.length) / u[0]));
       return;
     case IdleMotion::Jitter: {
-      // Three small knocks left and back, a pause, a bigger knock, a pause.
-      const Piece chain[] = {{u[0], -1}, {u[1], 0}, {u[0], -1}, {u[1], 0}, {u[0], -1}, {u[1], 0},
-                             {0.3f, 0},  {u[2], -1.5f}, {u[3], 0}, {0.2f, 0}};
-      n->setPosition(k.base.x + Along(chain, 0, std::fmod(t, Length(chain))), k.base.y);
+      const JitterChain chain = MakeJitter(u);
+      n->setPosition(k.base.x + Along(chain.pieces, 0, Cycle(k.phase, t, k.length)), k.base.y);
       return;
     }
     case IdleMotion::Sway:
-      n->setRotation(Swing(t, -6, u[0], 6, u[1]));
+      n->setRotation(Swing(k, t, -6, u[0], 6, u[1]));
       return;
     case IdleMotion::Rock:
-      n->setRotation(Swing(t, u[2], u[0], -15, u[1]));
+      n->setRotation(Swing(k, t, u[2], u[0], -15, u[1]));
       return;
-    case IdleMotion::NeedleA: {
-      static const float kSettle[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
-      n->setRotation(Needle(t, 0.2f, kSettle));
+    case IdleMotion::NeedleA:
+    case IdleMotion::NeedleB:
+    case IdleMotion::NeedleC:
+      n->setRotation(Along(NeedleOf(k.motion)->pieces, 0, Cycle(k.phase, t, k.length)));
       return;
-    }
-    case IdleMotion::NeedleB: {
-      static const float kSettle[7] = {0.1f, 0.05f, 0.05f, 0.05f, 0.1f, 0.05f, 0.05f};
-      n->setRotation(Needle(t, 0.3f, kSettle));
-      return;
-    }
-    case IdleMotion::NeedleC: {
-      static const float kSettle[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
-      n->setRotation(Needle(t, 0.12f, kSettle));
-      return;
-    }
     case IdleMotion::Shake:
     case IdleMotion::ShakeDrip: {
-      // After 0.1 s, for good: down, up, right, left, up, down, left, right, back where it was.
-      if (t < 0.1) return;
-      const float a = u[0];
-      const Piece ys[] = {{0.015f, -a}, {0.015f, 0}, {0.015f, 0}, {0.015f, 0},
-                          {0.015f, a},  {0.015f, 0}, {0.015f, 0}, {0.02f, 0}};
-      const Piece xs[] = {{0.015f, 0}, {0.015f, 0}, {0.015f, a}, {0.015f, 0},
-                          {0.015f, 0}, {0.015f, 0}, {0.015f, -a}, {0.02f, 0}};
-      const double p = std::fmod(t - 0.1, Length(ys));
-      n->setPosition(k.base.x + Along(xs, 0, p), k.base.y + Along(ys, 0, p));
+      if (t < kShakeStart) return;
+      const ShakeChains chains = MakeShake(u[0]);
+      const double p = Cycle(k.phase, t - kShakeStart, k.length);
+      n->setPosition(k.base.x + Along(chains.xs, 0, p), k.base.y + Along(chains.ys, 0, p));
       return;
     }
     case IdleMotion::Hue:
       // After a zero wait the hue steps every 0.05 s through 0.2, 0.7 ... 6.2.
-      if (auto* light = dynamic_cast<SpriteWithHue*>(n)) {
+      if (k.hueSprite) {
         const long steps = static_cast<long>(std::floor(t / 0.05 + 1e-4));
-        light->setHue(0.2f + 0.5f * static_cast<float>(steps % 13));
+        static_cast<SpriteWithHue*>(n)->setHue(0.2f + 0.5f * static_cast<float>(steps % 13));
       }
       return;
   }
+}
+
+// The length of the repeating part of each motion, the same sum that each frame used to make.
+double CycleLength(const IdleTrack& k) {
+  const float* u = k.tempo;
+  switch (k.motion) {
+    case IdleMotion::Loop:
+      return k.animation ? k.animation->getTotalDelayUnits() * static_cast<double>(k.animation->getDelayPerUnit()) : 0;
+    case IdleMotion::Spin:
+      return u[0];
+    case IdleMotion::Jitter:
+      return Length(MakeJitter(u).pieces);
+    case IdleMotion::Sway:
+    case IdleMotion::Rock:
+      return static_cast<double>(u[0]) + u[1];
+    case IdleMotion::NeedleA:
+    case IdleMotion::NeedleB:
+    case IdleMotion::NeedleC:
+      return Length(NeedleOf(k.motion)->pieces);
+    case IdleMotion::Shake:
+    case IdleMotion::ShakeDrip:
+      return Length(MakeShake(u[0]).ys);
+    default:
+      return 0;
+  }
+}
+
+// The window test along a chain of nodes none of which turns: each transform is then a scale on
+// each axis and a shift, and the products the full transforms would add are zeros. The corners
+// come out as the same sums, rounded the same way, as through the world transform. False when a
+// node turns or a number is not finite, for the full transforms to decide.
+bool AxisAlignedCorners(const Node* node, Vec2& low, Vec2& high) {
+  const Size& s = node->getContentSize();
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  float probe = s.width - s.width + (s.height - s.height);
+  bool first = true;
+  for (const Node* n = node; n; n = n->getParent()) {
+    if (n->getRotation() != 0) return false;
+    const Vec2& anchor = n->getAnchorPoint();
+    const Size& size = n->getContentSize();
+    const Vec2 ap(anchor.x * size.width, anchor.y * size.height);
+    Vec2 pos = n->getPosition();
+    if (n->isIgnoreAnchorPointForPosition()) pos += ap;
+    const float a = n->getScaleX(), d = n->getScaleY();
+    const float ox = pos.x - a * ap.x, oy = pos.y - d * ap.y;
+    probe += (ap.x - ap.x) + (ap.y - ap.y) + (pos.x - pos.x) + (pos.y - pos.y) + (a - a) + (d - d);
+    if (first) {
+      sx = a, sy = d, tx = ox, ty = oy;
+      first = false;
+    } else {
+      sx = a * sx, sy = d * sy, tx = a * tx + ox, ty = d * ty + oy;
+    }
+  }
+  low = Vec2(tx, ty);
+  high = Vec2(sx * s.width + tx, sy * s.height + ty);
+  probe += (sx - sx) + (sy - sy) + (high.x - high.x) + (high.y - high.y) + (tx - tx) + (ty - ty);
+  return probe == 0;
 }
 
 }  // namespace
@@ -176,6 +253,8 @@ void IdleMotions::add(Node* node, IdleMotion motion, float a, float b, Animation
       break;
   }
   if (motion == IdleMotion::Loop && !animation) return;
+  k.hueSprite = motion == IdleMotion::Hue && dynamic_cast<SpriteWithHue*>(node) != nullptr;
+  k.length = CycleLength(k);
   tracks_.push_back(k);
 }
 
@@ -183,12 +262,33 @@ void IdleMotions::apply(double t) {
   for (IdleTrack& k : tracks_) Apply(k, t);
 }
 
+double Cycle(CyclePhase& phase, double time, double length) {
+  // With the last time at least a cycle long, the times and the places in the cycle are all whole
+  // multiples of the cycle length's last place, and every difference below is exact: the step by
+  // Sterbenz's lemma (time within [at, 2 at]), the rest because it is such a multiple below two cycles.
+  if (phase.at >= length && time >= phase.at && time <= 2 * phase.at) {
+    const double step = time - phase.at;
+    if (step < length) {
+      const double left = length - phase.into;
+      phase.into = step < left ? phase.into + step : step - left;
+      phase.at = time;
+      return phase.into;
+    }
+  }
+  phase.at = time;
+  phase.into = std::fmod(time, length);
+  return phase.into;
+}
+
 bool OnScreen(const Node* node, float margin) {
   if (!node->isVisibleInTree()) return false;
-  const Size& s = node->getContentSize();
-  const AffineTransform world = node->getNodeToWorldTransform();
-  const Vec2 a = world.apply(Vec2(0, 0));
-  const Vec2 b = world.apply(Vec2(s.width, s.height));
+  Vec2 a, b;
+  if (!AxisAlignedCorners(node, a, b)) {
+    const Size& s = node->getContentSize();
+    const AffineTransform world = node->getNodeToWorldTransform();
+    a = world.apply(Vec2(0, 0));
+    b = world.apply(Vec2(s.width, s.height));
+  }
   const Size win = Director::getInstance()->getWinSize();
   return std::fmax(a.x, b.x) >= -margin && std::fmin(a.x, b.x) <= win.width + margin &&
          std::fmax(a.y, b.y) >= -margin && std::fmin(a.y, b.y) <= win.height + margin;

@@ -17,6 +17,15 @@ namespace line {
 
 enum class IdleMotion { None, Loop, Spin, Jitter, Sway, NeedleA, NeedleB, NeedleC, Shake, ShakeDrip, Rock, Hue };
 
+// Where a time lies within a cycle, carried from one frame to the next. Cycle() gives exactly
+// std::fmod(time, length) for a time of 0 or more, but a time that moved on by less than a cycle
+// since the last call costs a subtraction and a comparison instead of a division.
+struct CyclePhase {
+  double at = -1;   // the time of the last call
+  double into = 0;  // its place in the cycle
+};
+double Cycle(CyclePhase& phase, double time, double length);
+
 // One moving part: its motion, its place at rest and the tempos drawn for it.
 struct IdleTrack {
   stage::Node* node = nullptr;
@@ -24,8 +33,11 @@ struct IdleTrack {
   stage::Vec2 base;
   float baseRotation = 0;
   float tempo[4] = {0, 0, 0, 0};  // spin: period, direction; jitter: u1..u4; sway: a, b; rock: a, b, angle; shake: amplitude
-  stage::Animation* animation = nullptr;
+  stage::Animation* animation = nullptr;  // fixed once the track is made, as the game's loops are
   int shownFrame = -1;
+  bool hueSprite = false;
+  double length = 0;  // of the repeating part of the motion
+  CyclePhase phase;
 };
 
 // The moving parts of one wall.
