@@ -228,6 +228,8 @@ void Scheduler::runUpdates(float dt) {
   m.runningUpdates = true;
   const uint64_t frame = advanceFrame();
   for (size_t i = 0; i < m.updates.size(); ++i) {
+    // The targets lie all over the heap: fetch their flags some turns ahead.
+    if (i + 4 < m.updates.size() && m.updates[i + 4].alive) __builtin_prefetch(m.updates[i + 4].target->runningStateAddress());
     Impl::Update& u = m.updates[i];
     if (!u.alive || u.stamp == frame) continue;
     Node* target = u.target;
@@ -248,11 +250,19 @@ void Scheduler::runTimers(float dt) {
   // Timers scheduled while this loop runs are appended and skipped by their stamp.
   const size_t count = m.timers.size();
   for (size_t i = 0; i < count; ++i) {
+    // The timers and their targets lie all over the heap: fetch them some turns ahead.
+    if (i + 8 < count) __builtin_prefetch(m.timers[i + 8].get());
+    if (i + 4 < count) {
+      const Impl::Timer* ahead = m.timers[i + 4].get();
+      if (ahead->alive && ahead->target) __builtin_prefetch(ahead->target->runningStateAddress());
+    }
     Impl::Timer* t = m.timers[i].get();
     if (!t->alive || t->stamp == frame) continue;
     Node* target = t->target;
     if (target && (!target->isRunning() || target->isPaused())) continue;
     t->elapsed += dt;
+    // Most timers are not due: they cost this comparison and nothing more.
+    if (t->elapsed < (t->inDelay ? t->delay : t->interval) - kTimeEpsilon) continue;
     if (target) target->retain();
     while (t->alive) {
       const double need = t->inDelay ? t->delay : t->interval;

@@ -1,6 +1,7 @@
 #include "ui/custom_actions.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/process_values.h"
 #include "engine/animation.h"
@@ -230,7 +231,15 @@ void SpriteWithHue::updateColor() {
 void SpriteWithHue::updateMatrix() {
   // Premultiplied alpha: the colours fade with the opacity.
   float alpha = getDisplayedOpacity() / 255.0f;
-  matrix_ = hueMatrix(hue_);
+  // The lights set their hue every frame and it changes every few: the turn is made once a hue.
+  uint32_t bits;
+  std::memcpy(&bits, &hue_, sizeof bits);
+  if (!turnMade_ || bits != turnHueBits_) {
+    turn_ = hueMatrix(hue_);
+    turnHueBits_ = bits;
+    turnMade_ = true;
+  }
+  matrix_ = turn_;
   for (float& v : matrix_) v *= alpha;
   if (ProgramState* state = getProgramState()) {
     state->setUniformMat3("u_hue", matrix_);

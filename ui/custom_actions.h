@@ -2,6 +2,7 @@
 // Steps for action sequences that the engine does not offer (a delayed picture swap, a tag change,
 // z-order changes) and a sprite whose colours turn around the grey axis by a hue angle.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/actions.h"
@@ -98,4 +99,8 @@ class SpriteWithHue : public stage::Sprite {
 
   float hue_ = 0;
   std::array<float, 9> matrix_{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // hueMatrix of the hue, bit for bit, before the opacity.
+  std::array<float, 9> turn_{};
+  uint32_t turnHueBits_ = 0;
+  bool turnMade_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,16 @@ TEST_F(CustomActionsTest, HueSpriteHandsTheMatrixToItsProgram) {
   for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(u[i], expected[i] * a);
   EXPECT_FLOAT_EQ(light->getProgramState()->getUniformFloat("u_alpha"), a);
   EXPECT_FLOAT_EQ(light->getHue(), 1.5f);
+
+  // Hues set again and in turn, the zero of either sign too: each time the turn of the hue it has
+  // now at the opacity it has now, bit for bit.
+  for (float h : {0.2f, 0.7f, 0.7f, 0.2f, 0.0f, -0.0f, 1.5f}) {
+    light->setHue(h);
+    std::array<float, 9> want = SpriteWithHue::hueMatrix(h);
+    for (float& v : want) v *= a;
+    u = light->getProgramState()->getUniformMat3("u_hue");
+    EXPECT_EQ(std::memcmp(u.data(), want.data(), sizeof want), 0) << h;
+  }
   SpriteFrameCache::getInstance()->removeSpriteFrameByName("Light.png");
 }
 
