@@ -567,20 +567,19 @@ bool Label::layoutAt(const Metrics& tm, float size, std::vector<Glyph>& glyphs, 
 // Sizes a layout can use: a size that is not a number or not positive lays out nothing.
 constexpr float kMaxFontSize = 4096;
 
-bool Label::LayoutInputs::operator==(const LayoutInputs& o) const {
-  return text == o.text && fontFile == o.fontFile && fontSize == o.fontSize && width == o.width && height == o.height &&
-         lineSpacing == o.lineSpacing && wrap == o.wrap && bold == o.bold && outline == o.outline && hAlign == o.hAlign &&
-         vAlign == o.vAlign && overflow == o.overflow;
-}
-
 // Layouts kept per label; enough for a countdown's or a blinking text's few states.
 constexpr size_t kKeptLayouts = 4;
 
+bool Label::laysOutAs(const LayoutInputs& k) const {
+  return k.fontSize == fontSize_ && k.width == width_ && k.height == height_ && k.lineSpacing == lineSpacing_ &&
+         k.wrap == wrap_ && k.bold == bold_ && k.outline == getOutlineSize() && k.hAlign == hAlign_ &&
+         k.vAlign == vAlign_ && k.overflow == overflow_ && k.text == codepoints_ && k.fontFile == fontFile_;
+}
+
 void Label::relayout() {
-  LayoutInputs inputs{codepoints_, fontFile_, fontSize_, width_, height_, lineSpacing_, wrap_,
-                      bold_, getOutlineSize(), hAlign_, vAlign_, overflow_};
+  // Looked up on the label's own fields: a kept layout costs no copy of the text to find.
   for (const KeptLayout& k : kept_)
-    if (k.inputs == inputs) {
+    if (laysOutAs(k.inputs)) {
       renderingSize_ = k.renderingSize;
       glyphs_ = k.glyphs;
       lines_ = k.lines;
@@ -589,6 +588,8 @@ void Label::relayout() {
       Node::setContentSize(k.box);
       return;
     }
+  LayoutInputs inputs{codepoints_, fontFile_, fontSize_, width_, height_, lineSpacing_, wrap_,
+                      bold_, getOutlineSize(), hAlign_, vAlign_, overflow_};
   float size = std::isfinite(fontSize_) ? std::min(kMaxFontSize, std::max(0.0f, fontSize_)) : 0.0f;
   const float requested = size;
   std::vector<Glyph> glyphs;

@@ -202,7 +202,6 @@ class Label : public Node {
     TextHAlignment hAlign;
     TextVAlignment vAlign;
     Overflow overflow;
-    bool operator==(const LayoutInputs& o) const;
   };
   struct KeptLayout {
     LayoutInputs inputs;
@@ -213,6 +212,8 @@ class Label : public Node {
     bool fits;
   };
   std::vector<KeptLayout> kept_;
+  // Whether the label's fields now are those inputs.
+  bool laysOutAs(const LayoutInputs& k) const;
 };
 
 }  // namespace stage

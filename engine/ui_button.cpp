@@ -70,6 +70,20 @@ void Button::loadInto(Sprite*& slot, const std::string& name, TextureResType typ
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                           TextureResType type) {
+  // One picture for all three states, asked again, as every second: one look-up finds that each
+  // state already shows it, and the three loads would change nothing but the size they set.
+  if (type == TextureResType::PLIST && !normal.empty() && normal == pressed && normal == disabled) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(normal);
+    auto shows = [&](const Sprite* slot) {
+      return frame && slot && !slot->isPictureMissing() && slot->getPictureName() == normal && slot->getSpriteFrame() == frame;
+    };
+    if (shows(normal_) && shows(pressed_) && shows(disabled_)) {
+      setContentSize(normal_->getContentSize());
+      pressedLoaded_ = true;
+      disabledLoaded_ = true;
+      return;
+    }
+  }
   loadTextureNormal(normal, type);
   loadTexturePressed(pressed, type);
   loadTextureDisabled(disabled, type);

@@ -64,7 +64,8 @@ void ShowCost(Label* number, Label* unit, double cost) {
 }
 
 void ShowButtonPicture(Button* button, const char* picture) {
-  button->loadTextures(picture, picture, picture, kFrame);
+  const std::string name(picture);
+  button->loadTextures(name, name, name, kFrame);
 }
 
 // A star lights: big and on top, then back to its place in 0.3 s.

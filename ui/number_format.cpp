@@ -1,6 +1,8 @@
 #include "ui/number_format.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -41,9 +43,41 @@ const SuffixRow& scale(double x, int length, double* quotient) {
   return *row;
 }
 
-}  // namespace
+// The counters ask every second for the text of an amount that mostly stayed the same: the last
+// texts made are kept, by the amount's bits and the form asked for.
+class Recent {
+ public:
+  template <class Make>
+  std::string get(double x, int form, Make make) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    Kept& k = kept_[(bits ^ (bits >> 29) ^ static_cast<uint64_t>(form) * 0x9E3779B97F4A7C15ull) % kSlots];
+    if (!k.used || k.bits != bits || k.form != form) {
+      k.text = make();
+      k.bits = bits;
+      k.form = form;
+      k.used = true;
+    }
+    return k.text;
+  }
 
-std::string valueConverter(double x, bool twoDecimals) {
+ private:
+  static constexpr size_t kSlots = 16;
+  struct Kept {
+    uint64_t bits = 0;
+    int form = 0;
+    bool used = false;
+    std::string text;
+  };
+  Kept kept_[kSlots];
+};
+
+Recent& recent() {
+  thread_local Recent r;
+  return r;
+}
+
+std::string makeValue(double x, bool twoDecimals) {
   const int length = printedLength(x);
   if (length <= 3) return printed(twoDecimals ? "%.2f" : "%.0f", x);
   double q = 0;
@@ -51,7 +85,7 @@ std::string valueConverter(double x, bool twoDecimals) {
   return printed("%.1f", q) + row.suffix;
 }
 
-std::string valueConverterDifferent(double x, bool numberPart, bool smallDecimals) {
+std::string makeValueDifferent(double x, bool numberPart, bool smallDecimals) {
   const int length = printedLength(x);
   if (length <= 3) {
     if (!smallDecimals) return printed("%.0f", x);
@@ -60,4 +94,15 @@ std::string valueConverterDifferent(double x, bool numberPart, bool smallDecimal
   double q = 0;
   const SuffixRow& row = scale(x, length, &q);
   return numberPart ? printed("%.2f", q) : std::string(row.suffix);
+}
+
+}  // namespace
+
+std::string valueConverter(double x, bool twoDecimals) {
+  return recent().get(x, twoDecimals ? 1 : 0, [&] { return makeValue(x, twoDecimals); });
+}
+
+std::string valueConverterDifferent(double x, bool numberPart, bool smallDecimals) {
+  return recent().get(x, 2 + (numberPart ? 1 : 0) + (smallDecimals ? 2 : 0),
+                      [&] { return makeValueDifferent(x, numberPart, smallDecimals); });
 }

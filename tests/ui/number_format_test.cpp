@@ -118,4 +118,33 @@ TEST(NumberFormat, ValueConverterDifferent) {
   }
 }
 
+// The counters ask again every second: an amount asked again, in any order among others and in
+// either function's forms, gives the text it gave the first time; the zeros of either sign differ.
+TEST(NumberFormat, AmountsAskedAgainInTurnsKeepTheirTexts) {
+  struct Ask {
+    double x;
+    int form;  // 0, 1: valueConverter without, with two decimals; 2 to 5: the split's number part, small decimals
+    const char* text;
+  };
+  const Ask asks[] = {
+      {0.0, 0, "0"},          {-0.0, 0, "-0"},        {0.0, 1, "0.00"},       {-0.0, 1, "-0.00"},
+      {1234567, 0, "1.2Mi"},  {1234567, 1, "1.2Mi"},  {1234567, 2, "Mi"},     {1234567, 3, "1.23"},
+      {1234567, 4, "Mi"},     {1234567, 5, "1.23"},   {500, 1, "500.00"},     {500, 2, "500"},
+      {500, 3, "500"},        {500, 4, ""},           {500, 5, "500.00"},     {12.5, 0, "12"},
+      {12.345, 1, "12.35"},   {5e25, 4, "Non"},       {5e25, 5, "5.00"},      {-999, 0, "-1.0K"},
+      {-999, 4, "K"},         {1e40, 0, "10000.0Vig"}, {999999, 0, "1000.0K"}, {1e24, 0, "100.0Sep"},
+  };
+  auto ask = [](const Ask& a) {
+    if (a.form < 2) return valueConverter(a.x, a.form == 1);
+    return valueConverterDifferent(a.x, (a.form & 1) != 0, a.form >= 4);
+  };
+  const size_t n = sizeof asks / sizeof asks[0];
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = 0; i < n; ++i) {
+      // Forward, backward, then every seventh.
+      const Ask& a = asks[round == 0 ? i : round == 1 ? n - 1 - i : (i * 7) % n];
+      EXPECT_EQ(ask(a), a.text) << a.x << " form " << a.form << " round " << round;
+    }
+}
+
 }  // namespace

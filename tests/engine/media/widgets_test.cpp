@@ -123,6 +123,8 @@ TEST_F(Widgets, ReloadedFramePicturesFollowTheCache) {
       {"the same frame again", "up.png", [] {}, Size(60, 20), false},
       {"another frame", "down.png", [] {}, Size(30, 20), false},
       {"back to the first", "up.png", [] {}, Size(60, 20), false},
+      {"one state showing another frame", "up.png",
+       [&] { b->loadTextures("up.png", "up.png", "down.png", Type::PLIST); }, Size(60, 20), false},
       {"the frame of that name replaced",
        "up.png",
        [&] {
