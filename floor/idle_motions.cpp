@@ -1,6 +1,7 @@
 #include "floor/idle_motions.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/animation.h"
 #include "engine/director.h"
@@ -182,25 +183,29 @@ double CycleLength(const IdleTrack& k) {
   }
 }
 
+bool Finite(float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); }
+
 // The window test along a chain of nodes none of which turns: each transform is then a scale on
 // each axis and a shift, and the products the full transforms would add are zeros. The corners
-// come out as the same sums, rounded the same way, as through the world transform. False when a
+// come out as the same sums, rounded the same way, as through the world transform. Other when a
 // node turns or a number is not finite, for the full transforms to decide.
-bool AxisAlignedCorners(const Node* node, Vec2& low, Vec2& high) {
+enum class Corners { Found, Hidden, Other };
+Corners AxisAlignedCorners(const Node* node, Vec2& low, Vec2& high) {
   const Size& s = node->getContentSize();
   float sx = 1, sy = 1, tx = 0, ty = 0;
-  float probe = s.width - s.width + (s.height - s.height);
   bool first = true;
   for (const Node* n = node; n; n = n->getParent()) {
-    if (n->getRotation() != 0) return false;
+    if (!n->isVisible()) return Corners::Hidden;
+    if (n->getRotation() != 0) return Corners::Other;
     const Vec2& anchor = n->getAnchorPoint();
     const Size& size = n->getContentSize();
     const Vec2 ap(anchor.x * size.width, anchor.y * size.height);
     Vec2 pos = n->getPosition();
     if (n->isIgnoreAnchorPointForPosition()) pos += ap;
     const float a = n->getScaleX(), d = n->getScaleY();
+    // Each on its own, so that the checks do not wait for one another.
+    if (!(Finite(ap.x) & Finite(ap.y) & Finite(pos.x) & Finite(pos.y) & Finite(a) & Finite(d))) return Corners::Other;
     const float ox = pos.x - a * ap.x, oy = pos.y - d * ap.y;
-    probe += (ap.x - ap.x) + (ap.y - ap.y) + (pos.x - pos.x) + (pos.y - pos.y) + (a - a) + (d - d);
     if (first) {
       sx = a, sy = d, tx = ox, ty = oy;
       first = false;
@@ -210,8 +215,9 @@ bool AxisAlignedCorners(const Node* node, Vec2& low, Vec2& high) {
   }
   low = Vec2(tx, ty);
   high = Vec2(sx * s.width + tx, sy * s.height + ty);
-  probe += (sx - sx) + (sy - sy) + (high.x - high.x) + (high.y - high.y) + (tx - tx) + (ty - ty);
-  return probe == 0;
+  const bool finite = Finite(s.width) & Finite(s.height) & Finite(sx) & Finite(sy) & Finite(tx) & Finite(ty) &
+                      Finite(high.x) & Finite(high.y);
+  return finite ? Corners::Found : Corners::Other;
 }
 
 }  // namespace
@@ -281,9 +287,11 @@ double Cycle(CyclePhase& phase, double time, double length) {
 }
 
 bool OnScreen(const Node* node, float margin) {
-  if (!node->isVisibleInTree()) return false;
   Vec2 a, b;
-  if (!AxisAlignedCorners(node, a, b)) {
+  const Corners corners = AxisAlignedCorners(node, a, b);
+  if (corners == Corners::Hidden) return false;
+  if (corners == Corners::Other) {
+    if (!node->isVisibleInTree()) return false;
     const Size& s = node->getContentSize();
     const AffineTransform world = node->getNodeToWorldTransform();
     a = world.apply(Vec2(0, 0));
