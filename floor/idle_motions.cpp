@@ -267,7 +267,6 @@ void IdleMotions::add(Node* node, IdleMotion motion, float a, float b, Animation
 void IdleMotions::apply(double t) {
   for (IdleTrack& k : tracks_) Apply(k, t);
 }
-
 double Cycle(CyclePhase& phase, double time, double length) {
   // With the last time at least a cycle long, the times and the places in the cycle are all whole
   // multiples of the cycle length's last place, and every difference below is exact: the step by
@@ -297,9 +296,12 @@ bool OnScreen(const Node* node, float margin) {
     a = world.apply(Vec2(0, 0));
     b = world.apply(Vec2(s.width, s.height));
   }
+  // The greater (or lesser) of two corners passes a bound when either does: what fmax and fmin
+  // would decide, a corner that is not a number left aside as they leave it.
   const Size win = Director::getInstance()->getWinSize();
-  return std::fmax(a.x, b.x) >= -margin && std::fmin(a.x, b.x) <= win.width + margin &&
-         std::fmax(a.y, b.y) >= -margin && std::fmin(a.y, b.y) <= win.height + margin;
+  const float right = win.width + margin, top = win.height + margin;
+  return (a.x >= -margin || b.x >= -margin) && (a.x <= right || b.x <= right) && (a.y >= -margin || b.y >= -margin) &&
+         (a.y <= top || b.y <= top);
 }
 
 void IdleMotions::attach(Node* wall) {
