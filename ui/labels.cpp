@@ -52,7 +52,9 @@ Label* LabelCreate(Node* parent, const std::string& text, const Vec2& position, 
 
 void Refit(Label* label) {
   if (!label) return;
-  label->setOverflow(Label::Overflow::NONE);
+  // A label that shrinks already is laid out again as it is: the unshrunk layout in between
+  // would be replaced before anything saw it.
+  if (label->getOverflow() != Label::Overflow::SHRINK) label->setOverflow(Label::Overflow::NONE);
   label->setOverflow(Label::Overflow::SHRINK);
 }
 

@@ -61,7 +61,7 @@ stage::Label* MakeLabel(const std::string& text, const LabelStyle& style);
 stage::Label* LabelCreate(stage::Node* parent, const std::string& text, const stage::Vec2& position,
                           const LabelStyle& style);
 
-// After a text change the label is fitted to its box again: overflow off, then shrink.
+// After a text change the label is fitted to its box again, as overflow off and then shrink would.
 void Refit(stage::Label* label);
 // New text, then the re-fit. Null labels are skipped.
 void SetTextAndRefit(stage::Label* label, const std::string& text);

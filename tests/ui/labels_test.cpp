@@ -1,6 +1,9 @@
 // The label factory and the translation hook.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/label.h"
 #include "engine/node.h"
 #include "tests/ui/ui_test.h"
@@ -55,6 +58,50 @@ TEST_F(LabelsTest, ZeroDimensionsLeaveTheLabelUnbounded) {
                              Label::Overflow::NONE, TextHAlignment::LEFT, TextVAlignment::TOP, Color4B::WHITE);
   EXPECT_EQ(label->getStringNumLines(), 1u);
   EXPECT_TRUE(label->fitsBox());
+}
+
+// Whatever happened to a label before, a re-fit leaves it as a label made afresh with its text
+// and box and shrunk to fit.
+TEST_F(LabelsTest, ARefitLeavesTheLayoutOfAFreshShrunkLabel) {
+  LabelStyle style;
+  style.box = Size(120, 40);
+  style.size = 32;
+  Ref<Node> parent(Node::create());
+  Label* label = LabelCreate(parent.get(), "1.2K", Vec2(), style);
+  struct Step {
+    const char* what;
+    const char* text;
+    std::function<void()> before;
+  };
+  const std::vector<Step> steps = {
+      {"a text too long for the box", "123456789.00 Quint", [] {}},
+      {"a short one", "7", [] {}},
+      {"the same again", "7", [] {}},
+      {"the long one back", "123456789.00 Quint", [] {}},
+      {"after the overflow was switched off", "123456789.00 Quint",
+       [&] { label->setOverflow(Label::Overflow::NONE); }},
+      {"after a clamp", "88.8Mi", [&] { label->setOverflow(Label::Overflow::CLAMP); }},
+      {"after a size set from outside", "88.8Mi", [&] { label->setContentSize(Size(3, 3)); }},
+      {"a new text in a new box", "Some longer words here", [&] { label->setDimensions(60, 80); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    SetTextAndRefit(label, step.text);
+    LabelStyle fresh = style;
+    fresh.box = label->getDimensions();
+    Ref<Label> want(MakeLabel(step.text, fresh));
+    EXPECT_EQ(label->getOverflow(), Label::Overflow::SHRINK);
+    EXPECT_EQ(label->getRenderingFontSize(), want->getRenderingFontSize());
+    EXPECT_EQ(label->getContentSize(), want->getContentSize());
+    EXPECT_EQ(label->getTextSize(), want->getTextSize());
+    EXPECT_EQ(label->fitsBox(), want->fitsBox());
+    ASSERT_EQ(label->getGlyphs().size(), want->getGlyphs().size());
+    for (size_t i = 0; i < want->getGlyphs().size(); ++i) {
+      EXPECT_EQ(label->getGlyphs()[i].pen, want->getGlyphs()[i].pen) << i;
+      EXPECT_EQ(label->getGlyphs()[i].line, want->getGlyphs()[i].line) << i;
+    }
+  }
 }
 
 TEST_F(LabelsTest, MultiLanguageIsTheIdentity) {
