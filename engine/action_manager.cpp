@@ -50,6 +50,7 @@ struct ActionManager::Impl {
   std::vector<std::unique_ptr<Entry>> entries;  // in order of first action
   std::unordered_map<const Node*, Entry*> byTarget;
   std::vector<Entry*> dirty;  // entries to compact
+  size_t dead = 0;            // entries left empty, skipped by the pass until they are dropped
   bool tweensWait = true;
   // Passes over the lists in progress (the frame's update, removal loops, which may nest when a
   // released action frees a node); the lists are compacted only when none is left.
@@ -100,28 +101,27 @@ struct ActionManager::Impl {
 
   void compact() {
     if (dirty.empty() || busy) return;
-    bool emptied = false;
     for (Entry* e : dirty) {
       e->dirty = false;
       e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.alive; }),
                      e->slots.end());
-      emptied |= e->slots.empty();
+      if (!e->slots.empty()) continue;
+      // Its target may be freed and its address reused: a new action there makes a new entry.
+      auto m = byTarget.find(e->target);
+      if (m != byTarget.end() && m->second == e) byTarget.erase(m);
+      ++dead;
     }
     dirty.clear();
-    if (!emptied) return;
-    // Drops the empty entries, keeping the order of the rest.
+    // Drops the empty entries once they are many, keeping the order of the rest.
+    if (dead < 16 || dead * 4 < entries.size()) return;
     size_t kept = 0;
     for (size_t r = 0; r < entries.size(); ++r) {
-      Entry* e = entries[r].get();
-      if (e->slots.empty()) {
-        auto m = byTarget.find(e->target);
-        if (m != byTarget.end() && m->second == e) byTarget.erase(m);
-        continue;
-      }
+      if (entries[r]->slots.empty()) continue;
       if (kept != r) entries[kept] = std::move(entries[r]);
       ++kept;
     }
     entries.resize(kept);
+    dead = 0;
   }
 };
 
