@@ -45,6 +45,13 @@ struct ActionManager::Impl {
     std::vector<Slot> slots;
     size_t alive = 0;
     bool dirty = false;  // holds a slot that is no longer alive
+    // While every live slot waits, the pass owes the entry instead of each slot (owedAll, not
+    // yet added to theirs), for as long as that stays short of every slot's end (leftAll) and
+    // the frame times are no finer than any slot's clocks (grainMax).
+    bool waitsAll = false;
+    bool tweensAll = false;
+    int grainMax = 0;
+    double owedAll = 0, leftAll = 0;
   };
 
   std::vector<std::unique_ptr<Entry>> entries;  // in order of first action
@@ -69,8 +76,41 @@ struct ActionManager::Impl {
     return it == byTarget.end() ? nullptr : it->second;
   }
 
+  // Hands what the entry is owed to its slots: exact, as both are exact sums of frame times.
+  static void spill(Entry* e) {
+    if (!e->waitsAll) return;
+    e->waitsAll = false;
+    if (e->owedAll != 0)
+      for (Slot& s : e->slots)
+        if (s.alive && s.left > 0) s.owed += e->owedAll;
+    e->owedAll = 0;
+  }
+
+  // After a pass over its slots: whether every live slot now waits, and until when at least.
+  static void gather(Entry* e, uint64_t frame) {
+    double left = HUGE_VAL;
+    int grain = Action::kNoGrain;
+    bool tweens = false, any = false;
+    for (const Slot& s : e->slots) {
+      if (!s.alive) continue;
+      if (!(s.left > 0) || s.stamp == frame) return;
+      // Below the slot's true remainder, whatever the rounding of the subtraction.
+      left = std::fmin(left, (s.left - s.owed) - std::fabs(s.left) * 0x1p-50);
+      grain = any ? std::max(grain, s.grain) : s.grain;
+      tweens |= s.tweens;
+      any = true;
+    }
+    if (!any || !(left > 0)) return;
+    e->waitsAll = true;
+    e->tweensAll = tweens;
+    e->grainMax = grain;
+    e->leftAll = left;
+    e->owedAll = 0;
+  }
+
   // Brings the tweens of an entry's target up to date, in slot order.
   static void freshen(Entry* e) {
+    spill(e);
     for (Slot& s : e->slots) {
       if (!s.alive || !s.tweens || s.left <= 0 || s.owed == s.handed) continue;
       s.action->passWaited(s.owed - s.handed);  // exact: both are exact sums of frame times
@@ -152,6 +192,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     e->target = target;
     m.byTarget[target] = e;
   }
+  Impl::spill(e);
   action->retain();
   Impl::Slot slot;
   slot.action = action;
@@ -225,6 +266,7 @@ void ActionManager::restamp(const Node* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
   const uint64_t now = detail::advanceFrame();
+  Impl::spill(e);  // its slots skip a frame
   for (Impl::Slot& s : e->slots)
     if (s.alive) s.stamp = now;
 }
@@ -282,11 +324,24 @@ void ActionManager::update(float dt) {
     Impl::Entry* e = m.entries[k].get();
     if (e->alive == 0) continue;
     Node* target = e->target;
+    if (e->waitsAll) {
+      if (!target->isRunning() || target->isPaused()) continue;
+      if (dt >= 0 && dtGrain >= e->grainMax && e->owedAll + dt < e->leftAll) {
+        e->owedAll += dt;
+        if (e->tweensAll) target->owed_ = true;
+        continue;
+      }
+      Impl::spill(e);
+    }
     bool held = false;  // the target is retained around the steps, which may remove it
+    bool broke = false;
     for (size_t i = 0; i < e->slots.size(); ++i) {
       Impl::Slot& s = e->slots[i];
       if (!s.alive || s.stamp == frame) continue;
-      if (!target->isRunning() || target->isPaused()) break;
+      if (!target->isRunning() || target->isPaused()) {
+        broke = true;
+        break;
+      }
       if (s.left > 0) {
         if (oweMore(s, dt, dtGrain)) {
           if (s.tweens) target->owed_ = true;
@@ -321,6 +376,7 @@ void ActionManager::update(float dt) {
       }
       a->release();
     }
+    if (!broke && e->alive != 0) Impl::gather(e, frame);
     if (held) target->release();  // may free the target; its entry is then empty
   }
 }
