@@ -42,7 +42,7 @@ Renderer::~Renderer() = default;
 void Renderer::setThreads(int n) { impl_->threads = std::max(0, n); }
 
 void Renderer::clearCaches() {
-  impl_->captions.clear();
+  impl_->placeholders.clear();
   impl_->glyphs.clear();
   impl_->pictures.clear();
   impl_->programs.clear();
@@ -74,7 +74,7 @@ void Renderer::render(Node* root, const Size& designSize, Image& frame) {
   Impl& im = *impl_;
   // Between frames only: the ops of a frame point into the caches.
   im.glyphs.trim();
-  im.pictures.trim();
+  if (im.pictures.trim()) im.placeholders.clear();
   im.beginFrame(frame, clear_);
   ClipState whole;
   whole.x1 = frame.width;

@@ -54,6 +54,7 @@ void Renderer::Impl::beginFrame(Image& frame, Color4B clear) {
   matrices.reset();
   late.clear();
   lateSpans.clear();
+  for (raster::FillArena& arena : arenas) arena.reset();
   haveStreamZ = false;
   inOrder = true;
   recordingLate_ = false;
@@ -82,7 +83,7 @@ void Renderer::Impl::beginFrame(Image& frame, Color4B clear) {
   closed.store(false, std::memory_order_relaxed);
 
   int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
-  n = std::max(1, std::min({n, 8, bandCount}));
+  n = std::max(1, std::min({n, kMaxThreads, bandCount}));
   helpers = n - 1;
   if (!bandJob_) bandJob_ = [this](int worker) { drawBands(worker); };
   pool.start(helpers, bandJob_);
@@ -210,7 +211,7 @@ void Renderer::Impl::drawBands(int worker) {
       if (s.finished.load(std::memory_order_relaxed)) continue;
       if (!final && s.cursor.load(std::memory_order_relaxed) >= upTo) continue;
       if (s.held.exchange(true, std::memory_order_acquire)) continue;
-      if (!s.finished.load(std::memory_order_relaxed)) worked = drawBand(b, upTo, final) || worked;
+      if (!s.finished.load(std::memory_order_relaxed)) worked = drawBand(b, upTo, final, worker) || worked;
       s.held.store(false, std::memory_order_release);
     }
     if (finishedBands.load(std::memory_order_acquire) == n) {
@@ -222,7 +223,7 @@ void Renderer::Impl::drawBands(int worker) {
 }
 
 // With band b held: its ops from its cursor up to upTo; final: upTo is the frame's last op.
-bool Renderer::Impl::drawBand(int b, uint32_t upTo, bool final) {
+bool Renderer::Impl::drawBand(int b, uint32_t upTo, bool final, int worker) {
   BandState& s = bandStates[b];
   Image& frame = *frame_;
   const int rowBegin = b * kBandRows, rowEnd = std::min(frame.height, rowBegin + kBandRows);
@@ -253,7 +254,7 @@ bool Renderer::Impl::drawBand(int b, uint32_t upTo, bool final) {
     const uint32_t end = std::min(groupEnd, upTo);
     for (; i < end; ++i) {
       if (span[i].y0 >= rowEnd || span[i].y1 <= rowBegin) continue;
-      if (const raster::Fill* fill = readyFill(i)) s.written += raster::drawFill(frame, *fill, rowBegin, rowEnd);
+      if (const raster::Fill* fill = readyFill(i, worker)) s.written += raster::drawFill(frame, *fill, rowBegin, rowEnd);
     }
   }
   s.cursor.store(upTo, std::memory_order_relaxed);
@@ -264,12 +265,13 @@ bool Renderer::Impl::drawBand(int b, uint32_t upTo, bool final) {
   return true;
 }
 
-const raster::Fill* Renderer::Impl::readyFill(uint32_t i) {
+const raster::Fill* Renderer::Impl::readyFill(uint32_t i, int worker) {
   std::atomic<uint8_t>& state = states[i];
   uint8_t s = state.load(std::memory_order_acquire);
   if (s == 0 && state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
     const Op& op = ops.data()[i];
-    const bool draws = raster::prepareFill(*frame_, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i]);
+    const bool draws = raster::prepareFill(*frame_, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i],
+                                            arenas[worker]);
     s = draws ? 2 : 3;
     state.store(s, std::memory_order_release);
   }

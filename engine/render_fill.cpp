@@ -94,6 +94,30 @@ void blendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_
   }
 }
 
+// blendBytes for one colour and alpha over the whole span: add = s a + 128 and keep = 255 - a
+// for each of the four bytes of a pixel, repeated four times.
+MM_WIDE_VECTORS
+void blendConstant(uint8_t* __restrict d, size_t n, const uint16_t* __restrict add, const uint16_t* __restrict keep) {
+  size_t j = 0;
+  for (; j + 16 <= n; j += 16)
+    for (size_t k = 0; k < 16; ++k) {
+      const uint16_t x = static_cast<uint16_t>(add[k] + d[j + k] * keep[k]);
+      d[j + k] = static_cast<uint8_t>((x + (x >> 8)) >> 8);
+    }
+  for (size_t k = 0; j < n; ++j, ++k) {
+    const uint16_t x = static_cast<uint16_t>(add[k] + d[j] * keep[k]);
+    d[j] = static_cast<uint8_t>((x + (x >> 8)) >> 8);
+  }
+}
+
+void fillPixels(uint8_t* d, size_t n, const uint8_t px[4]) {
+  uint8_t four[16];
+  for (int k = 0; k < 4; ++k) std::memcpy(four + k * 4, px, 4);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(d + i * 4, four, 16);
+  for (; i < n; ++i) std::memcpy(d + i * 4, px, 4);
+}
+
 inline void blendPremultiplied(uint8_t* d, float r, float g, float b, float a) {
   float ia = 1 - a / 255.0f;
   auto mix = [&](float s, uint8_t dst) {
@@ -231,14 +255,13 @@ struct TintedRow {
 // One thread's rows of colours and alphas.
 struct Scratch {
   std::vector<uint8_t> colors, alphas;
-  std::vector<int32_t> offsets, columns;
+  std::vector<int32_t> offsets;
   TintedRow tinted;
   void fit(size_t pixels) {
     if (offsets.size() < pixels) {
       colors.resize(pixels * 4);
       alphas.resize(pixels * 4);
       offsets.resize(pixels);
-      columns.resize(pixels);
     }
   }
 };
@@ -268,7 +291,7 @@ void blendRow(uint8_t* d, const uint8_t* c, const uint8_t* a, int n, const Gathe
 }  // namespace
 
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-                 const ClipState& clip, const Mask& mask, Fill& f) {
+                 const ClipState& clip, const Mask& mask, Fill& f, FillArena& arena) {
   if (box.size.width <= 0 || box.size.height <= 0 || clip.empty() || frame.empty()) return false;
   float det = nodeToPixel.a * nodeToPixel.d - nodeToPixel.b * nodeToPixel.c;
   if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return false;
@@ -317,7 +340,31 @@ bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const R
   }
   // Unturned: the texel column of a pixel column is the same in every row.
   f.columns = (f.paint.image || f.paint.coverage) && f.p2t.b == 0 && f.p2t.c == 0 && f.exact;
+  f.columnTable = nullptr;
+  if (f.columns) {
+    const int step = f.paint.image ? 4 : 1;
+    const int tw = f.paint.image ? f.paint.image->width : f.paint.coverageWidth;
+    int32_t* table = arena.take(static_cast<size_t>(f.x1 - f.x0));
+    for (int x = f.x0; x < f.x1; ++x) table[x - f.x0] = clampIndex(f.p2t.a * (x + 0.5f) + f.p2t.tx, tw) * step;
+    f.columnTable = table;
+  }
   return true;
+}
+
+int32_t* FillArena::take(size_t n) {
+  while (block_ < blocks_.size() && used_ + n > sizes_[block_]) {
+    ++block_;
+    used_ = 0;
+  }
+  if (block_ == blocks_.size()) {
+    const size_t size = std::max(n, size_t(1) << 15);
+    blocks_.push_back(std::make_unique<int32_t[]>(size));
+    sizes_.push_back(size);
+    used_ = 0;
+  }
+  int32_t* p = blocks_[block_].get() + used_;
+  used_ += n;
+  return p;
 }
 
 size_t drawFill(Image& frame, const Fill& f, int rowBegin, int rowEnd) {
@@ -336,18 +383,18 @@ size_t drawFill(Image& frame, const Fill& f, int rowBegin, int rowEnd) {
   const int cr = paint.color.r, cg = paint.color.g, cb = paint.color.b, ca = paint.color.a;
   const int tw = img ? img->width : paint.coverageWidth, th = img ? img->height : paint.coverageHeight;
   const uint8_t* texels = img ? img->pixels.data() : nullptr;
-  const int32_t* columns = nullptr;
-  if (f.columns) {
-    const int step = img ? 4 : 1;
-    int32_t* table = scratch.columns.data();
-    for (int x = f.x0; x < f.x1; ++x)
-      table[x - f.x0] = clampIndex(f.p2t.a * (x + 0.5f) + f.p2t.tx, tw) * step;
-    columns = table;
-  }
+  const int32_t* columns = f.columns ? f.columnTable : nullptr;
 
   // A flat colour is the same source in every row; glyphs have the same colour everywhere.
   const bool flat = !img && !cov;
-  if ((flat || cov) && !f.perPixel)
+  uint16_t flatAdd[16], flatKeep[16];
+  const uint8_t flatPixel[4] = {static_cast<uint8_t>(cr), static_cast<uint8_t>(cg), static_cast<uint8_t>(cb), 255};
+  if (flat && !f.perPixel)
+    for (int k = 0; k < 16; ++k) {
+      flatAdd[k] = static_cast<uint16_t>(flatPixel[k & 3] * ca + 128);
+      flatKeep[k] = static_cast<uint16_t>(255 - ca);
+    }
+  if (cov && !f.perPixel)
     for (int i = 0; i < f.x1 - f.x0; ++i) put(colors + i * 4, alphas + i * 4, cr, cg, cb, ca);
 
   size_t written = 0;
@@ -404,10 +451,10 @@ size_t drawFill(Image& frame, const Fill& f, int rowBegin, int rowEnd) {
     uint8_t* a = alphas;
     Gathered g;
     if (flat && !f.perPixel) {
-      c = colors + (xs - f.x0) * 4;
-      a = alphas + (xs - f.x0) * 4;
-      g.count = static_cast<size_t>(n);
-      g.opaque = ca == 255;
+      if (ca == 255) fillPixels(d, static_cast<size_t>(n), flatPixel);
+      else blendConstant(d, static_cast<size_t>(n) * 4, flatAdd, flatKeep);
+      written += static_cast<size_t>(n);
+      continue;
     } else if (!f.perPixel) {
       const float cx0 = xs + 0.5f;
       const int ty = clampIndex(p2t.b * cx0 + p2t.d * cy + p2t.ty, th);

@@ -76,6 +76,7 @@ constexpr uint32_t kGroupOps = 32;
 
 // Rows per band: the unit of work of the drawing threads, small enough to balance them.
 constexpr int kBandRows = 16;
+constexpr int kMaxThreads = 8;
 
 // A band's progress through the ops, changed only by the thread that holds it.
 struct alignas(64) BandState {
@@ -115,12 +116,20 @@ struct Renderer::Impl {
   std::map<const ShaderProgram*, raster::ProgramForm> programs;
   std::unordered_map<const std::type_info*, NodeClass> classes;
   const NodeClass& classOf(Node* node);
-  // The caption of each placeholder name and size, measured once.
-  struct CaptionKey {
-    std::string name;
+  // A placeholder picture of a name, look and size, with its caption measured and its ink, found
+  // with one lookup a frame. Its picture lives in the picture cache, so it is forgotten with it.
+  struct PlaceholderKey {
+    std::string name, look;
     float w, h;
   };
-  raster::HashedTable<CaptionKey, std::string> captions;
+  struct Placeholder {
+    const Image* image = nullptr;
+    bool opaque = false;
+    std::string caption;
+    Color4B ink;
+  };
+  raster::HashedTable<PlaceholderKey, Placeholder> placeholders;
+  const Placeholder& placeholderOf(const std::string& name, const std::string& look, float w, float h, int pw, int ph);
   int threads = 0;
 
   // --- the frame being drawn ---
@@ -174,8 +183,9 @@ struct Renderer::Impl {
   void holdBands();
   void releaseBands();
   void restartBands();
-  bool drawBand(int band, uint32_t upTo, bool final);
-  const raster::Fill* readyFill(uint32_t i);
+  bool drawBand(int band, uint32_t upTo, bool final, int worker);
+  const raster::Fill* readyFill(uint32_t i, int worker);
+  raster::FillArena arenas[kMaxThreads];  // one per drawing thread
 
   void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState* clip,
             const Mask& mask = Mask()) {
@@ -205,14 +215,6 @@ struct Renderer::Impl {
     op->mask = mask;
   }
   bool recordingLate_ = false;
-  const std::string& captionOf(const std::string& name, float w, float h) {
-    const float size[2] = {w, h};
-    const uint64_t hash = raster::hashBytes(size, sizeof size, raster::hashText(name));
-    auto same = [&](const CaptionKey& k) { return k.w == w && k.h == h && k.name == name; };
-    if (const std::string* found = captions.find(hash, same)) return *found;
-    if (captions.size() > 4000) captions.clear();
-    return captions.insert(hash, CaptionKey{name, w, h}, raster::placeholderCaption(name, w, h, glyphs));
-  }
 
   // Walks the tree in draw order, recording each node's ops as it is reached.
   void collect(Node* node, const AffineTransform& parentToPixel, const ClipState* clip, int depth);

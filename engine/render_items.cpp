@@ -94,20 +94,19 @@ void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel,
     const std::string& shownName = name.empty() ? texture->getFileName() : name;
     const SpriteFrame* shownFrame = sprite->getSpriteFrame();
     static const std::string filled;
-    image = pictures.placeholder(shownName, pw, ph, shownFrame ? shownFrame->getPlaceholderLook() : filled, &opaque);
+    const Placeholder& shown = placeholderOf(shownName, shownFrame ? shownFrame->getPlaceholderLook() : filled, W, H, pw, ph);
     float kx = pw / W, ky = ph / H;
     t.a = sx * kx; t.c = 0; t.tx = px0 * kx;
     t.b = 0; t.d = sy * ky; t.ty = py0 * ky;
-    paint.image = image;
-    paint.opaqueImage = opaque;
+    paint.image = shown.image;
+    paint.opaqueImage = shown.opaque;
     paint.nodeToTexel = t;
     emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
     // The caption is drawn at the frame's resolution; a flipped picture's caption still reads.
-    const std::string& caption = captionOf(shownName, W, H);
-    if (!caption.empty()) {
-      Color4B ink = raster::placeholderInk(shownName);
+    if (!shown.caption.empty()) {
+      Color4B ink = shown.ink;
       ink.a = paint.matrix ? static_cast<uint8_t>(std::min(255.0f, 255 * paint.matrix->alphaScale)) : opacity;
-      drawText(caption, n2p, Vec2(ox + W / 2, oy + H / 2), raster::kPlaceholderTextSize, ink, clip, mask);
+      drawText(shown.caption, n2p, Vec2(ox + W / 2, oy + H / 2), raster::kPlaceholderTextSize, ink, clip, mask);
     }
     return;
   }
@@ -115,6 +114,20 @@ void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel,
   paint.opaqueImage = opaque;
   paint.nodeToTexel = t;
   emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
+}
+
+const Renderer::Impl::Placeholder& Renderer::Impl::placeholderOf(const std::string& name, const std::string& look,
+                                                                 float w, float h, int pw, int ph) {
+  const float size[2] = {w, h};
+  const uint64_t hash = raster::hashText(look, raster::hashBytes(size, sizeof size, raster::hashText(name)));
+  auto same = [&](const PlaceholderKey& k) { return k.w == w && k.h == h && k.name == name && k.look == look; };
+  if (const Placeholder* found = placeholders.find(hash, same)) return *found;
+  if (placeholders.size() > 4000) placeholders.clear();
+  Placeholder p;
+  p.image = pictures.placeholder(name, pw, ph, look, &p.opaque);
+  p.caption = raster::placeholderCaption(name, w, h, glyphs);
+  p.ink = raster::placeholderInk(name);
+  return placeholders.insert(hash, PlaceholderKey{name, look, w, h}, std::move(p));
 }
 
 void Renderer::Impl::drawFrameLines(const AffineTransform& toPixel, const Rect& box, float width, Color4B color,

@@ -55,14 +55,14 @@ struct ColorMatrix {
 struct Paint {
   // A picture: texel = floor(nodeToTexel(u, v)), clamped to the image.
   const Image* image = nullptr;
-  AffineTransform nodeToTexel;
-  bool opaqueImage = false;  // every texel of the picture has alpha 255
   // A coverage bitmap (glyphs): one byte per texel; colour gives the colour.
   const uint8_t* coverage = nullptr;
+  const ColorMatrix* matrix = nullptr;
+  AffineTransform nodeToTexel;
   int coverageWidth = 0, coverageHeight = 0;
   // Multiplies the texel (or is the colour when there is neither picture nor coverage).
   Color4B color{255, 255, 255, 255};
-  const ColorMatrix* matrix = nullptr;
+  bool opaqueImage = false;  // every texel of the picture has alpha 255
 };
 
 // A fill of the frame made ready once: the part of box (node space) that nodeToPixel maps onto
@@ -76,17 +76,34 @@ struct Fill {
   const ClipState* clip = nullptr;
   Mask mask;
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixel bounds, x1/y1 exclusive
-  // Unturned pictures and glyphs: the texel column of each pixel column is the same in every row.
+  // Unturned pictures and glyphs: the texel column of each pixel column is the same in every row,
+  // columnTable[x - x0] its offset in a texel row.
   bool columns = false;
+  const int32_t* columnTable = nullptr;
   bool perPixel = false;  // a mask, clips that need a per-pixel test, or a colour matrix
   // Unturned boxes: x0..x1 and y0..y1 are exactly the pixels whose centre maps into the box, so
   // rows need no span of their own.
   bool exact = false;
 };
 
+// Memory for what fills make ready, for one thread and one frame: blocks that never move.
+class FillArena {
+ public:
+  int32_t* take(size_t n);
+  void reset() {
+    block_ = 0;
+    used_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<int32_t[]>> blocks_;
+  std::vector<size_t> sizes_;
+  size_t block_ = 0, used_ = 0;
+};
+
 // False when nothing of the box would be drawn.
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
-                 const ClipState& clip, const Mask& mask, Fill& out);
+                 const ClipState& clip, const Mask& mask, Fill& out, FillArena& arena);
 // Draws the fill's rows rowBegin..rowEnd-1. Returns pixels written.
 size_t drawFill(Image& frame, const Fill& fill, int rowBegin, int rowEnd);
 
