@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "engine/render_impl.h"
@@ -21,18 +22,6 @@ void relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #endif
-}
-
-// A thread that found nothing to draw waits a little longer each time: spinning while the walk
-// publishes ops every few microseconds, then letting other threads run, then sleeping.
-void backOff(int idle) {
-  if (idle < 50) {
-    for (int i = 0; i < 16; ++i) relax();
-  } else if (idle < 2000) {
-    std::this_thread::yield();
-  } else {
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
 }
 
 void summarise(const RowSpan* spans, uint32_t from, uint32_t to, RowSpan& out) {
@@ -54,16 +43,18 @@ void Renderer::Impl::beginFrame(Image& frame, Color4B clear) {
   matrices.reset();
   late.clear();
   lateSpans.clear();
-  for (raster::FillArena& arena : arenas) arena.reset();
+  for (Arena& a : arenas) a.arena.reset();
   haveStreamZ = false;
   inOrder = true;
   recordingLate_ = false;
   groupFrom = 0;
+  lastWake = 0;
   // Room for last frame's ops and some more, so that the stream rarely grows while drawn.
   const size_t last = ops.size();
   ops.clear();
   if (capacity < last + last / 4 + 64) grow(last + last / 4 + 64);
   for (size_t i = 0; i < capacity; ++i) states[i].store(0, std::memory_order_relaxed);
+  opsData = ops.data();
 
   bandCount = (frame.height + kBandRows - 1) / kBandRows;
   if (bandsAllocated < bandCount) {
@@ -107,6 +98,7 @@ void Renderer::Impl::resize(size_t atLeast) {
     more[i].store(i < capacity ? states[i].load(std::memory_order_relaxed) : 0, std::memory_order_relaxed);
   states.swap(more);
   capacity = room;
+  opsData = ops.data();
 }
 
 void Renderer::Impl::holdBands() {
@@ -126,7 +118,29 @@ void Renderer::Impl::publish() {
   if (n - groupFrom < kGroupOps) return;
   for (; groupFrom + kGroupOps <= n; groupFrom += kGroupOps)
     summarise(spans.data(), groupFrom, groupFrom + kGroupOps, groups[groupFrom / kGroupOps]);
-  published.store(groupFrom, std::memory_order_release);
+  published.store(groupFrom, std::memory_order_seq_cst);
+  // Threads asleep are woken every few groups: waking costs the walk more than a group.
+  if (groupFrom - lastWake >= kWakeOps && sleepers.load(std::memory_order_seq_cst) > 0) {
+    lastWake = groupFrom;
+    std::lock_guard<std::mutex> lock(idleMutex);
+    idleWake.notify_all();
+  }
+}
+
+// A thread that found nothing to draw spins a while (the walk publishes ops every few
+// microseconds), then sleeps until more are published: a woken thread gets a processor back
+// sooner than one that yielded it.
+void Renderer::Impl::idle(int passes, uint32_t seen) {
+  if (passes < kSpinPasses) {
+    for (int i = 0; i < 16; ++i) relax();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(idleMutex);
+  sleepers.fetch_add(1, std::memory_order_seq_cst);
+  idleWake.wait_for(lock, std::chrono::milliseconds(1), [&] {
+    return closed.load(std::memory_order_seq_cst) || published.load(std::memory_order_seq_cst) != seen;
+  });
+  sleepers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 void Renderer::Impl::endWalk() {
@@ -164,6 +178,7 @@ void Renderer::Impl::endWalk() {
     if (n > capacity) resize(n);
     ops.swap(reordered);
     if (ops.capacity() < capacity) ops.reserve(capacity);
+    opsData = ops.data();
     std::copy(reorderedSpans.begin(), reorderedSpans.end(), spans.begin());
     for (size_t i = 0; i < n; ++i) states[i].store(0, std::memory_order_relaxed);
     for (int b = 0; b < bandCount; ++b) {
@@ -184,7 +199,11 @@ void Renderer::Impl::publishAll() {
   for (; groupFrom + kGroupOps <= n; groupFrom += kGroupOps)
     summarise(spans.data(), groupFrom, groupFrom + kGroupOps, groups[groupFrom / kGroupOps]);
   published.store(n, std::memory_order_release);
-  closed.store(true, std::memory_order_release);
+  closed.store(true, std::memory_order_seq_cst);
+  if (sleepers.load(std::memory_order_seq_cst) > 0) {
+    std::lock_guard<std::mutex> lock(idleMutex);
+    idleWake.notify_all();
+  }
 }
 
 void Renderer::Impl::finishFrame() {
@@ -199,15 +218,16 @@ void Renderer::Impl::drawBands(int worker) {
   const int n = bandCount;
   const int own0 = helpers == 0 ? 0 : (worker == 0 ? n : (worker - 1) * n / helpers);
   const int own1 = helpers == 0 ? n : (worker == 0 ? n : worker * n / helpers);
-  int idle = 0;
+  int passes = 0;  // without anything drawn
   for (;;) {
     const bool final = closed.load(std::memory_order_acquire);
     const uint32_t upTo = published.load(std::memory_order_acquire);
     bool worked = false;
     for (int k = 0; k < n; ++k) {
       const int b = (own0 + k) % n;
-      if (!final && (b < own0 || b >= own1)) continue;
       BandState& s = bandStates[b];
+      // Another thread's band only when that thread has fallen behind (it may not be running).
+      if (!final && (b < own0 || b >= own1) && s.cursor.load(std::memory_order_relaxed) + kStealLag > upTo) continue;
       if (s.finished.load(std::memory_order_relaxed)) continue;
       if (!final && s.cursor.load(std::memory_order_relaxed) >= upTo) continue;
       if (s.held.exchange(true, std::memory_order_acquire)) continue;
@@ -217,8 +237,8 @@ void Renderer::Impl::drawBands(int worker) {
     if (finishedBands.load(std::memory_order_acquire) == n) {
       return;
     }
-    if (worked) idle = 0;
-    else backOff(idle++);
+    if (worked) passes = 0;
+    else idle(passes++, upTo);
   }
 }
 
@@ -269,9 +289,9 @@ const raster::Fill* Renderer::Impl::readyFill(uint32_t i, int worker) {
   std::atomic<uint8_t>& state = states[i];
   uint8_t s = state.load(std::memory_order_acquire);
   if (s == 0 && state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
-    const Op& op = ops.data()[i];
+    const Op& op = opsData[i];
     const bool draws = raster::prepareFill(*frame_, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i],
-                                            arenas[worker]);
+                                            arenas[worker].arena);
     s = draws ? 2 : 3;
     state.store(s, std::memory_order_release);
   }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -73,6 +75,11 @@ struct RowSpan {
   int y0 = 0, y1 = 0;
 };
 constexpr uint32_t kGroupOps = 32;
+// How far a band may lag behind the stream before a thread other than its own takes it; how
+// many idle passes a thread spins before it sleeps; how often the walk wakes sleeping threads.
+constexpr uint32_t kStealLag = 4 * kGroupOps;
+constexpr int kSpinPasses = 30;
+constexpr uint32_t kWakeOps = 8 * kGroupOps;
 
 // Rows per band: the unit of work of the drawing threads, small enough to balance them.
 constexpr int kBandRows = 16;
@@ -138,31 +145,45 @@ struct Renderer::Impl {
   // global z than the first one's are recorded apart and join the stream's end in global z
   // order; a node of a lower one means the stream is out of order, and the bands start again
   // once the walk is over.
+  //
+  // What the drawing threads read comes first, changed only before they start or with every
+  // band held; what they poll has lines of its own; the walk's own state follows on lines of
+  // its own, so that its writes never take a line from under a thread that reads.
   Image* frame_ = nullptr;
   Color4B clear_;
-  std::vector<Item> items;
-  FramePool<ClipState> clips;
-  FramePool<raster::ColorMatrix> matrices;
-  std::vector<Op> ops;         // the stream; grows within its capacity while threads draw
-  std::vector<RowSpan> spans;  // per op
-  std::vector<RowSpan> groups;  // per whole group of the stream
-  std::vector<Op> late;
-  std::vector<RowSpan> lateSpans;
-  std::vector<raster::Fill> fills;  // the ops made ready
+  std::unique_ptr<BandState[]> bandStates;
+  int bandCount = 0, bandsAllocated = 0;
+  int helpers = 0;
+  const Op* opsData = nullptr;       // the stream's ops
+  std::vector<RowSpan> spans;        // per op
+  std::vector<RowSpan> groups;       // per whole group of the stream
+  std::vector<raster::Fill> fills;   // the ops made ready
   // Per op: 0 not made ready, 1 being made ready by one band's thread, 2 ready, 3 ready and
   // drawing nothing. The first band that needs an op makes it ready; the others wait for that.
   std::unique_ptr<std::atomic<uint8_t>[]> states;
   size_t capacity = 0;  // of ops, spans, fills and states
-  std::unique_ptr<BandState[]> bandStates;
-  int bandCount = 0, bandsAllocated = 0;
+  struct alignas(64) Arena {
+    raster::FillArena arena;
+  };
+  Arena arenas[kMaxThreads];  // one per drawing thread
+  alignas(64) std::atomic<uint32_t> published{0};  // ops the bands may draw
+  alignas(64) std::atomic<bool> closed{false};     // published holds every op of the frame
+  alignas(64) std::atomic<int> finishedBands{0};
+  alignas(64) std::atomic<int> sleepers{0};  // threads waiting for ops
+  std::mutex idleMutex;
+  std::condition_variable idleWake;
+
+  alignas(64) std::vector<Op> ops;  // the stream; grows within its capacity while threads draw
+  std::vector<Item> items;
+  FramePool<ClipState> clips;
+  FramePool<raster::ColorMatrix> matrices;
+  std::vector<Op> late;
+  std::vector<RowSpan> lateSpans;
   float streamZ = 0;       // the global z of the stream's nodes
   bool inOrder = true;     // no node so far has a lower global z than the stream's
   bool haveStreamZ = false;
   uint32_t groupFrom = 0;  // the first op of the group being filled
-  std::atomic<uint32_t> published{0};  // ops the bands may draw
-  std::atomic<bool> closed{false};     // published holds every op of the frame
-  std::atomic<int> finishedBands{0};
-  int helpers = 0;
+  uint32_t lastWake = 0;   // published when sleeping threads were last woken
   std::vector<Op> reordered;
   std::vector<RowSpan> reorderedSpans;
   std::vector<Item> reorderedItems;
@@ -176,6 +197,7 @@ struct Renderer::Impl {
   void publishAll();
   void endWalk();
   void drawBands(int worker);
+  void idle(int passes, uint32_t seen);
   void finishFrame();
   void grow(size_t atLeast);
   void resize(size_t atLeast);
@@ -185,7 +207,6 @@ struct Renderer::Impl {
   void restartBands();
   bool drawBand(int band, uint32_t upTo, bool final, int worker);
   const raster::Fill* readyFill(uint32_t i, int worker);
-  raster::FillArena arenas[kMaxThreads];  // one per drawing thread
 
   void emit(const AffineTransform& toPixel, const Rect& box, const Paint& paint, const ClipState* clip,
             const Mask& mask = Mask()) {
