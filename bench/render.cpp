@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -53,22 +54,41 @@ void buildScene() {
   }
 }
 
-// Argument: drawing threads. Each repetition draws 20 frames and reports their median (p50_ms).
+double cpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Argument: drawing threads. Each repetition draws 20 frames and reports their median wall time
+// (p50_ms), the median CPU time of the calling thread, which walks the tree (p50_caller_cpu_ms),
+// and of the whole process, every drawing thread's work (p50_cpu_ms): on a loaded machine the
+// wall time follows the load, the CPU times much less.
 void BM_RenderFrame(benchmark::State& state) {
   buildScene();
   Renderer renderer;
   renderer.setThreads(static_cast<int>(state.range(0)));
   Image warm = renderer.renderRunningScene();  // fills the picture and glyph caches
   benchmark::DoNotOptimize(warm);
-  std::vector<double> ms;
+  std::vector<double> ms, caller, process;
   for (auto _ : state) {
+    const double thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID), process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     Image frame = renderer.renderRunningScene();
     benchmark::DoNotOptimize(frame.pixels.data());
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    caller.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0);
+    process.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["p50_ms"] = median(ms);
+  state.counters["p50_caller_cpu_ms"] = median(caller);
+  state.counters["p50_cpu_ms"] = median(process);
   state.counters["drawn"] = static_cast<double>(renderer.lastStats().drawn);
   state.counters["pixels"] = static_cast<double>(renderer.lastStats().pixels);
   Director::reset();

@@ -24,6 +24,8 @@ void relax() {
 #endif
 }
 
+const raster::Mask kNoMask;
+
 void summarise(const RowSpan* spans, uint32_t from, uint32_t to, RowSpan& out) {
   RowSpan s{1 << 30, -(1 << 30)};
   for (uint32_t i = from; i < to; ++i) {
@@ -41,6 +43,7 @@ void Renderer::Impl::beginFrame(Image& frame, Color4B clear) {
   items.clear();
   clips.reset();
   matrices.reset();
+  masks.reset();
   late.clear();
   lateSpans.clear();
   for (Arena& a : arenas) a.arena.reset();
@@ -290,8 +293,8 @@ const raster::Fill* Renderer::Impl::readyFill(uint32_t i, int worker) {
   uint8_t s = state.load(std::memory_order_acquire);
   if (s == 0 && state.compare_exchange_strong(s, 1, std::memory_order_acq_rel)) {
     const Op& op = opsData[i];
-    const bool draws = raster::prepareFill(*frame_, op.toPixel, op.box, op.paint, *op.clip, op.mask, fills[i],
-                                            arenas[worker].arena);
+    const bool draws = raster::prepareFill(*frame_, op.toPixel, op.box, op.paint, *op.clip, op.mask ? *op.mask : kNoMask,
+                                           fills[i], arenas[worker].arena);
     s = draws ? 2 : 3;
     state.store(s, std::memory_order_release);
   }

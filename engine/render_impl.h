@@ -65,7 +65,7 @@ struct Op {
   AffineTransform toPixel;
   Rect box;
   raster::Paint paint;  // its matrix, if any, is one of the frame's matrices
-  raster::Mask mask;
+  const raster::Mask* mask = nullptr;  // one of the frame's masks; null for none
   const raster::ClipState* clip = nullptr;
 };
 
@@ -177,6 +177,7 @@ struct Renderer::Impl {
   std::vector<Item> items;
   FramePool<ClipState> clips;
   FramePool<raster::ColorMatrix> matrices;
+  FramePool<raster::Mask> masks;
   std::vector<Op> late;
   std::vector<RowSpan> lateSpans;
   float streamZ = 0;       // the global z of the stream's nodes
@@ -233,7 +234,7 @@ struct Renderer::Impl {
     op->paint = paint;
     if (paint.matrix) op->paint.matrix = matrices.add(*paint.matrix);
     op->clip = clip;
-    op->mask = mask;
+    op->mask = mask.kind == Mask::Kind::None ? nullptr : masks.add(mask);
   }
   bool recordingLate_ = false;
 
