@@ -217,7 +217,8 @@ void Renderer::Impl::finishFrame() {
 
 void Renderer::Impl::drawBands(int worker) {
   // While the walk goes on, each helper keeps to its own run of bands, whose rows then stay in
-  // its cache; once the stream is complete, any thread takes any band left.
+  // its cache, and looks at the others' only when it has nothing to draw; once the stream is
+  // complete, any thread takes any band left.
   const int n = bandCount;
   const int own0 = helpers == 0 ? 0 : (worker == 0 ? n : (worker - 1) * n / helpers);
   const int own1 = helpers == 0 ? n : (worker == 0 ? n : worker * n / helpers);
@@ -225,21 +226,23 @@ void Renderer::Impl::drawBands(int worker) {
   for (;;) {
     const bool final = closed.load(std::memory_order_acquire);
     const uint32_t upTo = published.load(std::memory_order_acquire);
-    bool worked = false;
-    for (int k = 0; k < n; ++k) {
-      const int b = (own0 + k) % n;
+    auto take = [&](int b, bool lagging) {
       BandState& s = bandStates[b];
-      // Another thread's band only when that thread has fallen behind (it may not be running).
-      if (!final && (b < own0 || b >= own1) && s.cursor.load(std::memory_order_relaxed) + kStealLag > upTo) continue;
-      if (s.finished.load(std::memory_order_relaxed)) continue;
-      if (!final && s.cursor.load(std::memory_order_relaxed) >= upTo) continue;
-      if (s.held.exchange(true, std::memory_order_acquire)) continue;
-      if (!s.finished.load(std::memory_order_relaxed)) worked = drawBand(b, upTo, final, worker) || worked;
+      if (s.finished.load(std::memory_order_relaxed)) return false;
+      const uint32_t cursor = s.cursor.load(std::memory_order_relaxed);
+      if (!final && (cursor >= upTo || (lagging && cursor + kStealLag > upTo))) return false;
+      if (s.held.exchange(true, std::memory_order_acquire)) return false;
+      const bool drew = !s.finished.load(std::memory_order_relaxed) && drawBand(b, upTo, final, worker);
       s.held.store(false, std::memory_order_release);
-    }
-    if (finishedBands.load(std::memory_order_acquire) == n) {
-      return;
-    }
+      return drew;
+    };
+    bool worked = false;
+    for (int b = own0; b < own1; ++b) worked = take(b, false) || worked;
+    // Another thread's band only once the walk is over, or when that thread has fallen behind
+    // (it may not be running).
+    if (!worked || final)
+      for (int k = 0; k < n - (own1 - own0); ++k) worked = take((own1 + k) % n, !final) || worked;
+    if (finishedBands.load(std::memory_order_acquire) == n) return;
     if (worked) passes = 0;
     else idle(passes++, upTo);
   }
