@@ -239,8 +239,8 @@ void Renderer::Impl::drawBands(int worker) {
     bool worked = false;
     for (int b = own0; b < own1; ++b) worked = take(b, false) || worked;
     // Another thread's band only once the walk is over, or when that thread has fallen behind
-    // (it may not be running).
-    if (!worked || final)
+    // (it may not be running), looked at now and then while this thread waits.
+    if (final || (!worked && passes % 8 == 7))
       for (int k = 0; k < n - (own1 - own0); ++k) worked = take((own1 + k) % n, !final) || worked;
     if (finishedBands.load(std::memory_order_acquire) == n) return;
     if (worked) passes = 0;

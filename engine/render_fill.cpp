@@ -252,6 +252,24 @@ struct TintedRow {
   }
 };
 
+// Texels of a picture tinted once, at base + offsets / 4 (offsets in bytes, 4 a texel).
+Gathered gatherTinted(uint8_t* c, uint8_t* a, const TintedPicture& t, size_t base, const int32_t* offsets, int n) {
+  Gathered g;
+  uint32_t opaque = ~0u;
+  const uint32_t* colors = t.colors.data() + base;
+  const uint32_t* alphas = t.alphas.data() + base;
+  const uint8_t* shown = t.shown.data() + base;
+  for (int i = 0; i < n; ++i) {
+    const size_t k = static_cast<size_t>(offsets[i]) >> 2;
+    std::memcpy(c + i * 4, &colors[k], 4);
+    std::memcpy(a + i * 4, &alphas[k], 4);
+    g.count += shown[k];
+    opaque &= alphas[k];
+  }
+  g.opaque = opaque == ~0u;
+  return g;
+}
+
 // One thread's rows of colours and alphas.
 struct Scratch {
   std::vector<uint8_t> colors, alphas;
@@ -503,6 +521,8 @@ size_t drawFill(Image& frame, const Fill& f, int rowBegin, int rowEnd) {
       if (cov) {
         c = colors + (xs - f.x0) * 4;
         g = coverageAlphas(a, base, offsets, n, ca);
+      } else if (img && paint.tinted) {
+        g = gatherTinted(c, a, *paint.tinted, columns ? static_cast<size_t>(ty) * tw : 0, offsets, n);
       } else if (columns && !tintless && tw <= n) {
         // Fewer texels than pixels: each texel tinted once.
         scratch.tinted.make(base, tw, paint.color);

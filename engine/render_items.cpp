@@ -101,6 +101,8 @@ void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel,
     paint.image = shown.image;
     paint.opaqueImage = shown.opaque;
     paint.nodeToTexel = t;
+    if (!paint.matrix && !(paint.color.r == 255 && paint.color.g == 255 && paint.color.b == 255 && paint.color.a == 255))
+      paint.tinted = pictures.tinted(shown.image, paint.color);
     emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
     // The caption is drawn at the frame's resolution; a flipped picture's caption still reads.
     if (!shown.caption.empty()) {
@@ -113,6 +115,8 @@ void Renderer::Impl::drawPicture(Sprite* sprite, const AffineTransform& toPixel,
   paint.image = image;
   paint.opaqueImage = opaque;
   paint.nodeToTexel = t;
+  if (!paint.matrix && !(paint.color.r == 255 && paint.color.g == 255 && paint.color.b == 255 && paint.color.a == 255))
+    paint.tinted = pictures.tinted(image, paint.color);
   emit(n2p, Rect(ox, oy, W, H), paint, clip, mask);
 }
 

@@ -464,15 +464,48 @@ void PictureCache::noteOpacity(Picture& picture) {
   picture.opaque = true;
 }
 
+const TintedPicture* PictureCache::tinted(const Image* image, Color4B tint) {
+  if (!image || image->empty() || image->width * image->height > kMaxTintedTexels) return nullptr;
+  const uint8_t bytes[4] = {tint.r, tint.g, tint.b, tint.a};
+  const uint64_t hash = hashBytes(bytes, 4, hashBytes(&image, sizeof image));
+  auto same = [&](const TintKey& k) {
+    return k.image == image && k.tint.r == tint.r && k.tint.g == tint.g && k.tint.b == tint.b && k.tint.a == tint.a;
+  };
+  if (const TintedPicture* found = tinted_.find(hash, same)) return found;
+  TintedPicture t;
+  const size_t n = static_cast<size_t>(image->width) * image->height;
+  t.colors.resize(n);
+  t.alphas.resize(n);
+  t.shown.resize(n);
+  auto div255 = [](int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = &image->pixels[i * 4];
+    const uint8_t c[4] = {static_cast<uint8_t>(div255(p[0] * tint.r)), static_cast<uint8_t>(div255(p[1] * tint.g)),
+                          static_cast<uint8_t>(div255(p[2] * tint.b)), 255};
+    const uint32_t alpha = static_cast<uint32_t>(div255(p[3] * tint.a)) * 0x01010101u;
+    std::memcpy(&t.colors[i], c, 4);
+    t.alphas[i] = alpha;
+    t.shown[i] = p[3] != 0;
+  }
+  return &tinted_.insert(hash, TintKey{image, tint}, std::move(t));
+}
+
 bool PictureCache::trim() {
+  // Pictures fading frame after frame leave a tint a frame.
+  if (tinted_.size() > 256) tinted_.clear();
   if (placeholders_.size() <= 4000) return false;
   placeholders_.clear();
+  tinted_.clear();
   return true;
 }
 
 void PictureCache::clear() {
   files_.clear();
   placeholders_.clear();
+  tinted_.clear();
 }
 
 }  // namespace raster

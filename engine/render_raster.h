@@ -51,6 +51,15 @@ struct ColorMatrix {
   float alphaScale = 1;
 };
 
+// A small picture tinted once: per texel its tinted colour (the alpha byte at 255), its alpha in
+// all four bytes, and whether it has some alpha of its own.
+struct TintedPicture {
+  std::vector<uint32_t> colors, alphas;
+  std::vector<uint8_t> shown;
+};
+// The largest picture tinted as a whole; larger ones are tinted row by row as they are drawn.
+constexpr int kMaxTintedTexels = 64 * 64;
+
 // What fills the box.
 struct Paint {
   // A picture: texel = floor(nodeToTexel(u, v)), clamped to the image.
@@ -58,6 +67,7 @@ struct Paint {
   // A coverage bitmap (glyphs): one byte per texel; colour gives the colour.
   const uint8_t* coverage = nullptr;
   const ColorMatrix* matrix = nullptr;
+  const TintedPicture* tinted = nullptr;  // the picture in this paint's colour, if made
   AffineTransform nodeToTexel;
   int coverageWidth = 0, coverageHeight = 0;
   // Multiplies the texel (or is the colour when there is neither picture nor coverage).
@@ -227,6 +237,9 @@ class PictureCache {
   // look: "" filled, "outline" border only, "dim" a half-transparent dark fill.
   const Image* placeholder(const std::string& name, int w, int h, const std::string& look = "",
                            bool* opaque = nullptr);
+  // The picture in a colour other than white, for pictures of at most kMaxTintedTexels; null for
+  // larger ones. Kept until the picture goes, or till a frame starts with too many kept.
+  const TintedPicture* tinted(const Image* image, Color4B tint);
   void clear();
   bool trim();  // as GlyphCache::trim
 
@@ -242,6 +255,11 @@ class PictureCache {
     int w, h;
   };
   HashedTable<PlaceholderKey, Picture> placeholders_;
+  struct TintKey {
+    const Image* image;
+    Color4B tint;
+  };
+  HashedTable<TintKey, TintedPicture> tinted_;
 };
 
 }  // namespace raster

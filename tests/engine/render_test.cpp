@@ -250,6 +250,23 @@ TEST_F(RenderTest, OpacityAndColourTintThePicture) {
   EXPECT_EQ(at(img, 155, 147.5f), Color4B(0, 255, 255, 255));  // white x cyan
 }
 
+// Each tint of a picture is made once and kept: a picture that fades and changes colour frame
+// after frame (more tints than are kept) shows each frame's own.
+TEST_F(RenderTest, APictureFadingFrameAfterFrameShowsEachFramesTint) {
+  Sprite* fading = Sprite::create(quadPath_);
+  fading->setPosition(100, 100);
+  scene()->addChild(fading);
+  for (int frame = 0; frame < 300; ++frame) {
+    const uint8_t opacity = static_cast<uint8_t>(255 - frame % 250);
+    const bool cyan = frame / 40 % 2 == 1;
+    fading->setOpacity(opacity);
+    fading->setColor(cyan ? Color3B(0, 255, 255) : Color3B(255, 255, 255));
+    Image img = shot();
+    // The white texel over the black clear: each channel of the tint at the opacity.
+    ASSERT_EQ(at(img, 105, 97.5f), Color4B(cyan ? 0 : opacity, opacity, opacity, 255)) << "frame " << frame;
+  }
+}
+
 TEST_F(RenderTest, ProgramColourMatrixReplacesTheTint) {
   // Swaps red and blue, and halves alpha, as a fragment stage of this shape does on the device.
   ShaderProgram* program = ShaderProgram::createWithFragment(
