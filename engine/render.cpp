@@ -42,6 +42,7 @@ Renderer::~Renderer() = default;
 void Renderer::setThreads(int n) { impl_->threads = std::max(0, n); }
 
 void Renderer::clearCaches() {
+  impl_->pool.finish();
   impl_->placeholders.clear();
   impl_->glyphs.clear();
   impl_->pictures.clear();

@@ -38,6 +38,7 @@ void summarise(const RowSpan* spans, uint32_t from, uint32_t to, RowSpan& out) {
 }  // namespace
 
 void Renderer::Impl::beginFrame(Image& frame, Color4B clear) {
+  pool.finish();
   frame_ = &frame;
   clear_ = clear;
   items.clear();
@@ -209,11 +210,9 @@ void Renderer::Impl::publishAll() {
   }
 }
 
-void Renderer::Impl::finishFrame() {
-  drawBands(0);
-  pool.finish();
-  frame_ = nullptr;
-}
+// The frame is done once every band is: the helpers that have yet to notice only leave their
+// loop, touching neither the frame nor the caches, and the next frame waits for them first.
+void Renderer::Impl::finishFrame() { drawBands(0); }
 
 void Renderer::Impl::drawBands(int worker) {
   // While the walk goes on, each helper keeps to its own run of bands, whose rows then stay in

@@ -113,6 +113,7 @@ class FramePool {
 };
 
 struct Renderer::Impl {
+  ~Impl() { pool.finish(); }  // the last frame's helpers may still be leaving
   using ClipState = raster::ClipState;
   using Mask = raster::Mask;
   using Paint = raster::Paint;
