@@ -111,6 +111,12 @@ class FillArena {
   size_t block_ = 0, used_ = 0;
 };
 
+// The texel of a coordinate, clamped to 0..n-1: the same wherever a fill is made ready or drawn.
+inline int clampIndex(float f, int n) {
+  int i = static_cast<int>(f);
+  return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+
 // False when nothing of the box would be drawn.
 bool prepareFill(const Image& frame, const AffineTransform& nodeToPixel, const Rect& box, const Paint& paint,
                  const ClipState& clip, const Mask& mask, Fill& out, FillArena& arena);
