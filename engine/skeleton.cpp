@@ -18,8 +18,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kTag = "skeleton";
-// Loops one update may play through with notifications; longer jumps skip the rest silently.
-constexpr long kMaxLoopsPerUpdate = 64;
 // Listener notifications one drain may deliver (a listener that keeps restarting its own track
 // would otherwise never return).
 constexpr size_t kMaxNotifications = 100000;
@@ -454,12 +452,6 @@ float TrackEntry::getAnimationTime() const {
 
 // ------------------------------------------------------------------------------------------------
 
-struct SkeletonNode::Pending {
-  enum Kind { Start, End, Complete, Event } kind;
-  std::shared_ptr<TrackEntry> entry;
-  const EventData* event;
-};
-
 SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonFile,
                                            const std::string& atlasFile, float scale) {
   return createWithData(SkeletonData::load(skeletonFile, atlasFile, scale));
@@ -714,100 +706,6 @@ Vec2 SkeletonNode::getBoneWorldPosition(const Bone* bone) const {
 
 Vec2 SkeletonNode::getBoneWorldPosition(const std::string& boneName) {
   return getBoneWorldPosition(findBone(boneName));
-}
-
-// --- frame ------------------------------------------------------------------------------------------
-
-void SkeletonNode::onEnter() {
-  Node::onEnter();
-  scheduleUpdate();
-}
-
-void SkeletonNode::update(float dt) {
-  double step = static_cast<double>(dt) * timeScale_;
-  if (!(step > 0)) step = 0;  // also NaN
-  for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
-  poseDirty_ = true;
-  drain();
-}
-
-void SkeletonNode::advanceTrack(int track, double dt) {
-  if (!tracks_[track]) return;
-  if (!tracks_[track]->next_) {
-    // Nothing queued: the entry stays (playing only queues notices), so no copy of its handle.
-    TrackEntry& e = *tracks_[track];
-    const double from = e.trackTime_, to = from + dt;
-    playRange(tracks_[track], from, to);
-    e.trackTime_ = to;
-    return;
-  }
-  std::shared_ptr<TrackEntry> cur = tracks_[track];
-  double from = cur->trackTime_, to = from + dt;
-  // Bounded by the queue's length: each pass moves one entry on.
-  while (cur->next_ && to >= cur->next_->offset_) {
-    std::shared_ptr<TrackEntry> next = cur->next_;
-    double at = std::max(next->offset_, from);
-    playRange(cur, from, at);
-    cur->trackTime_ = at;
-    cur->next_.reset();
-    queueEntry(Pending::End, cur);
-    tracks_[track] = next;
-    queueEntry(Pending::Start, next);
-    to -= at;
-    from = 0;
-    next->trackTime_ = 0;
-    cur = next;
-  }
-  playRange(cur, from, to);
-  cur->trackTime_ = to;
-}
-
-void SkeletonNode::playRange(const std::shared_ptr<TrackEntry>& e, double from, double to) {
-  const AnimationData& anim = *e->animation_;
-  double d = anim.duration;
-  double lo = std::max(from, 0.0);
-  // The events are sorted by time: those in range follow the first one at or after a.
-  auto events = [&](double a, double b, bool inclusive) {
-    auto it = std::lower_bound(anim.events.begin(), anim.events.end(), a,
-                               [](const EventData& ev, double x) { return static_cast<double>(ev.time) < x; });
-    for (; it != anim.events.end(); ++it) {
-      const double t = it->time;
-      if (inclusive ? t > b : t >= b) break;
-      queueEvent(e, &*it);
-    }
-  };
-  if (!e->loop_ || d <= 0) {
-    if (e->completed_) return;
-    if (to >= d && to >= 0) {
-      events(lo, d, true);
-      e->completed_ = true;
-      queueEntry(Pending::Complete, e);
-    } else if (to > lo) {
-      events(lo, to, false);
-    }
-    return;
-  }
-  if (to <= lo) return;
-  // Loop numbers stay in double: a tiny duration makes them too large for any integer type.
-  double first = lo == e->loopAt_ ? e->loopOfAt_ : std::floor(lo / d), last = std::floor(to / d);
-  e->loopAt_ = to;
-  e->loopOfAt_ = last;
-  if (!(last - first <= kMaxLoopsPerUpdate)) {
-    first = last - kMaxLoopsPerUpdate;
-    lo = std::max(lo, first * d);
-  }
-  for (long i = 0; i <= kMaxLoopsPerUpdate + 1; ++i) {
-    double base = (first + i) * d, end = base + d;
-    if (to >= end) {
-      events(lo - base, d, true);
-      queueEntry(Pending::Complete, e);
-      if (!(end > base)) break;  // past double precision: one notice stands for the rest
-      lo = end;
-    } else {
-      events(lo - base, to - base, false);
-      break;
-    }
-  }
 }
 
 void SkeletonNode::queueEntry(int kind, const std::shared_ptr<TrackEntry>& entry) {

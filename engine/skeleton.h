@@ -224,6 +224,9 @@ class TrackEntry {
   // The loop number of the time its last play reached, which the next play starts from.
   double loopAt_ = std::numeric_limits<double>::quiet_NaN();
   double loopOfAt_ = 0;
+  // A track time the entry can play up to (not including) without any notification: frames
+  // that stay below it only move the time on. Unknown until the first play.
+  double quietUntil_ = -std::numeric_limits<double>::infinity();
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -312,7 +315,11 @@ class SkeletonNode : public Node {
   void update(float dt) override;
 
  private:
-  struct Pending;
+  struct Pending {
+    enum Kind { Start, End, Complete, Event } kind;
+    std::shared_ptr<TrackEntry> entry;
+    const EventData* event;
+  };
   static void dropQueue(TrackEntry* e);
   std::shared_ptr<TrackEntry> newEntry(int track, const AnimationData* anim, bool loop);
   bool checkTrack(int track, const char* what) const;
@@ -320,6 +327,8 @@ class SkeletonNode : public Node {
   void advanceTrack(int track, double dt);
   // Notifications for trackTime going from `from` to `to` (events and completions).
   void playRange(const std::shared_ptr<TrackEntry>& entry, double from, double to);
+  // The entry's quietUntil_ for its present time.
+  static double quietFrom(const TrackEntry& entry);
   void queueEntry(int kind, const std::shared_ptr<TrackEntry>& entry);
   void queueEvent(const std::shared_ptr<TrackEntry>& entry, const EventData* event);
   void drain();
