@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/files.h"
 #include "engine/seams.h"
@@ -17,6 +19,28 @@ float num(const ValueMap& d, const char* key, float fallback) {
 }
 // Particle counts are bounded so a bad file cannot ask for millions.
 constexpr int kMaxParticles = 10000;
+// Frames of motion a particle may have waiting, and runs of steps kept, before the system plays
+// them without being asked: bounds the log, and the work a late look costs.
+constexpr uint64_t kMaxWaitingFrames = 600;
+constexpr size_t kMaxRuns = 64;
+
+bool alive(float timeToLive) { return !(timeToLive <= 0); }
+
+bool sameStep(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+// One frame of a live particle's motion.
+void moveOneFrame(ParticleSystem::Particle& p, Vec2 gravity, float dt) {
+  p.velocity += gravity * dt;
+  p.pos += p.velocity * dt;
+  p.color = Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
+                    p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt);
+  p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -73,13 +97,23 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d) {
   active_ = true;
   elapsed_ = 0;
   emitCounter_ = 0;
-  particles_.clear();
+  clearParticles();
   return true;
 }
 
 void ParticleSystem::setTotalParticles(int n) {
   total_ = std::min(kMaxParticles, std::max(0, n));
-  if (static_cast<int>(particles_.size()) > total_) particles_.resize(static_cast<size_t>(total_));
+  if (live_ <= total_) return;
+  catchUp();
+  particles_.resize(static_cast<size_t>(total_));
+  from_.resize(static_cast<size_t>(total_));
+  ttl_.resize(static_cast<size_t>(total_));
+  live_ = total_;
+}
+
+void ParticleSystem::setGravity(const Vec2& g) {
+  catchUp();  // the frames played so far had the old gravity
+  gravity_ = g;
 }
 
 void ParticleSystem::start() {
@@ -94,8 +128,17 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
-  particles_.clear();
+  clearParticles();
   start();
+}
+
+void ParticleSystem::clearParticles() {
+  particles_.clear();
+  from_.clear();
+  ttl_.clear();
+  runs_.clear();
+  live_ = 0;
+  current_ = true;
 }
 
 float ParticleSystem::random11() {
@@ -127,6 +170,15 @@ void ParticleSystem::emitParticle() {
   float end = endSize_ < 0 ? p.size : endSize_;
   p.deltaSize = (end - p.size) / p.timeToLive;
   particles_.push_back(p);
+  from_.push_back(frame_);
+  ttl_.push_back(p.timeToLive);
+  ++live_;
+  current_ = false;
+}
+
+const std::vector<ParticleSystem::Particle>& ParticleSystem::getParticles() const {
+  catchUp();
+  return particles_;
 }
 
 Vec2 ParticleSystem::particlePositionInNodeSpace(const Particle& p) const {
@@ -151,37 +203,88 @@ void ParticleSystem::update(float dt) {
   if (dt < 0 || !std::isfinite(dt)) return;
   if (active_ && emissionRate_ > 0) {
     float rate = 1.0f / emissionRate_;
-    if (static_cast<int>(particles_.size()) < total_) emitCounter_ += dt;
-    while (static_cast<int>(particles_.size()) < total_ && emitCounter_ >= rate) {
+    if (live_ < total_) emitCounter_ += dt;
+    while (live_ < total_ && emitCounter_ >= rate) {
       emitParticle();
       emitCounter_ -= rate;
     }
-    if (static_cast<int>(particles_.size()) >= total_) emitCounter_ = 0;
+    if (live_ >= total_) emitCounter_ = 0;
     elapsed_ += dt;
     if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) stopSystem();
   } else if (active_) {
     elapsed_ += dt;
     if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) stopSystem();
   }
-  // Age and move the particles; the dead leave.
-  size_t out = 0;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    Particle& p = particles_[i];
-    p.timeToLive -= dt;
-    if (p.timeToLive <= 0) continue;
-    p.velocity += gravity_ * dt;
-    p.pos += p.velocity * dt;
-    p.color = Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
-                      p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt);
-    p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-    if (out != i) particles_[out] = p;
-    ++out;
-  }
-  particles_.resize(out);
+  if (live_ > 0) age(dt);
   if (autoRemove_ && isFinished() && getParent()) {
     unscheduleUpdate();
     removeFromParentAndCleanup(true);  // may delete this: nothing after
   }
+}
+
+// The times to live count down now, since they decide how many particles there are; the
+// frame's step joins the log for the motion.
+void ParticleSystem::age(float dt) {
+  float* ttl = ttl_.data();
+  const size_t n = ttl_.size();
+  int live = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ttl[i] -= dt;
+    live += alive(ttl[i]);
+  }
+  live_ = live;
+  current_ = false;
+  if (live == 0) {
+    clearParticles();
+    return;
+  }
+  if (!runs_.empty() && sameStep(runs_.back().dt, dt) &&
+      runs_.back().count < std::numeric_limits<uint32_t>::max())
+    ++runs_.back().count;
+  else
+    runs_.push_back(Run{frame_, 1, dt});
+  ++frame_;
+  if (n - static_cast<size_t>(live) > static_cast<size_t>(live)) dropDead();
+  if (frame_ - from_.front() > kMaxWaitingFrames || runs_.size() > kMaxRuns) catchUp();
+}
+
+void ParticleSystem::catchUp() const {
+  if (current_) return;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    if (!alive(ttl_[i])) continue;
+    Particle& p = particles_[i];
+    for (const Run& r : runs_)
+      for (uint64_t f = std::max(r.first, from_[i]), end = r.first + r.count; f < end; ++f) moveOneFrame(p, gravity_, r.dt);
+    p.timeToLive = ttl_[i];
+    from_[i] = frame_;
+  }
+  runs_.clear();
+  dropDead();
+  current_ = true;
+}
+
+// Keeps the order of the living; the log keeps only the frames the oldest of them still needs.
+void ParticleSystem::dropDead() const {
+  size_t out = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    if (!alive(ttl_[i])) continue;
+    if (out != i) {
+      particles_[out] = particles_[i];
+      from_[out] = from_[i];
+      ttl_[out] = ttl_[i];
+    }
+    ++out;
+  }
+  particles_.resize(out);
+  from_.resize(out);
+  ttl_.resize(out);
+  if (out == 0) {
+    runs_.clear();
+    return;
+  }
+  size_t done = 0;
+  while (done < runs_.size() && runs_[done].first + runs_[done].count <= from_.front()) ++done;
+  runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plist) {

@@ -10,6 +10,11 @@
 // "sourcePositionVariancey", "startParticleSize", "startParticleSizeVariance",
 // "finishParticleSize", "startColorRed/Green/Blue/Alpha", "finishColorRed/Green/Blue/Alpha",
 // "textureFileName", "positionType" (0 free, 1 relative, 2 grouped).
+//
+// A frame only counts down the particles' times to live; the rest of their motion is played
+// when someone looks at them (getParticles), step by step as the frames came, so what is seen
+// is what a frame-by-frame update gives. A system that emits nothing and has no particle left
+// does no work in its frame.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,7 +57,7 @@ class ParticleSystem : public Node {
   // Emitting (stops by itself when a finite duration has elapsed).
   bool isActive() const { return active_; }
   // Not emitting and no live particle left.
-  bool isFinished() const { return !active_ && particles_.empty(); }
+  bool isFinished() const { return !active_ && live_ == 0; }
   // Removed from the parent (with clean-up) once finished.
   void setAutoRemoveOnFinish(bool r) { autoRemove_ = r; }
   bool isAutoRemoveOnFinish() const { return autoRemove_; }
@@ -69,7 +74,7 @@ class ParticleSystem : public Node {
   float getLifeVar() const { return lifeVar_; }
   void setTotalParticles(int n);
   int getTotalParticles() const { return total_; }
-  void setGravity(const Vec2& g) { gravity_ = g; }
+  void setGravity(const Vec2& g);
   const Vec2& getGravity() const { return gravity_; }
   void setPosVar(const Vec2& v) { posVar_ = v; }
   const Vec2& getPosVar() const { return posVar_; }
@@ -88,8 +93,9 @@ class ParticleSystem : public Node {
   const std::string& getFileName() const { return file_; }
 
   // --- for the renderer and tests ---
-  int getParticleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& getParticles() const { return particles_; }
+  int getParticleCount() const { return live_; }
+  // The live particles in birth order, brought up to date first.
+  const std::vector<Particle>& getParticles() const;
   // A particle's position in the system's node space.
   Vec2 particlePositionInNodeSpace(const Particle& p) const;
   // Seconds since emission started.
@@ -117,8 +123,31 @@ class ParticleSystem : public Node {
   bool active_ = true;
   bool autoRemove_ = false;
   float elapsed_ = 0, emitCounter_ = 0;
-  std::vector<Particle> particles_;
   uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+
+ private:
+  // Consecutive frames of one step, by frame number.
+  struct Run {
+    uint64_t first;
+    uint32_t count;
+    float dt;
+  };
+  void age(float dt);
+  // Plays every live particle's waiting frames; drops the dead.
+  void catchUp() const;
+  void dropDead() const;
+  void clearParticles();
+
+  // Parallel arrays in birth order, holding the dead too until they are dropped: each particle
+  // as of the frame it has still to play from, that frame, and its time to live (always current).
+  mutable std::vector<Particle> particles_;
+  mutable std::vector<uint64_t> from_;
+  mutable std::vector<float> ttl_;
+  // The steps of the frames that some live particle has still to play.
+  mutable std::vector<Run> runs_;
+  mutable bool current_ = true;  // particles_ holds just the live ones, up to date
+  uint64_t frame_ = 0;           // frames aged so far
+  int live_ = 0;
 };
 
 // The particle system the game creates.
