@@ -137,6 +137,7 @@ void ParticleSystem::clearParticles() {
   from_.clear();
   ttl_.clear();
   runs_.clear();
+  lastRun_.count = 0;
   live_ = 0;
   current_ = true;
 }
@@ -169,6 +170,7 @@ void ParticleSystem::emitParticle() {
   p.size = std::max(0.0f, startSize_ + startSizeVar_ * random11());
   float end = endSize_ < 0 ? p.size : endSize_;
   p.deltaSize = (end - p.size) / p.timeToLive;
+  if (live_ == 0) catchUpBy_ = frame_ + kMaxWaitingFrames;
   particles_.push_back(p);
   from_.push_back(frame_);
   ttl_.push_back(p.timeToLive);
@@ -238,14 +240,15 @@ void ParticleSystem::age(float dt) {
     clearParticles();
     return;
   }
-  if (!runs_.empty() && sameStep(runs_.back().dt, dt) &&
-      runs_.back().count < std::numeric_limits<uint32_t>::max())
-    ++runs_.back().count;
-  else
-    runs_.push_back(Run{frame_, 1, dt});
+  if (lastRun_.count > 0 && sameStep(lastRun_.dt, dt) && lastRun_.count < std::numeric_limits<uint32_t>::max()) {
+    ++lastRun_.count;
+  } else {
+    if (lastRun_.count > 0) runs_.push_back(lastRun_);
+    lastRun_ = Run{frame_, 1, dt};
+  }
   ++frame_;
   if (n - static_cast<size_t>(live) > static_cast<size_t>(live)) dropDead();
-  if (frame_ - from_.front() > kMaxWaitingFrames || runs_.size() > kMaxRuns) catchUp();
+  if (frame_ > catchUpBy_ || runs_.size() > kMaxRuns) catchUp();
 }
 
 void ParticleSystem::catchUp() const {
@@ -253,12 +256,16 @@ void ParticleSystem::catchUp() const {
   for (size_t i = 0; i < particles_.size(); ++i) {
     if (!alive(ttl_[i])) continue;
     Particle& p = particles_[i];
-    for (const Run& r : runs_)
+    auto play = [&](const Run& r) {
       for (uint64_t f = std::max(r.first, from_[i]), end = r.first + r.count; f < end; ++f) moveOneFrame(p, gravity_, r.dt);
+    };
+    for (const Run& r : runs_) play(r);
+    play(lastRun_);
     p.timeToLive = ttl_[i];
     from_[i] = frame_;
   }
   runs_.clear();
+  lastRun_.count = 0;
   dropDead();
   current_ = true;
 }
@@ -282,6 +289,7 @@ void ParticleSystem::dropDead() const {
     runs_.clear();
     return;
   }
+  catchUpBy_ = from_.front() + kMaxWaitingFrames;
   size_t done = 0;
   while (done < runs_.size() && runs_[done].first + runs_[done].count <= from_.front()) ++done;
   runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(done));

@@ -109,22 +109,6 @@ class ParticleSystem : public Node {
   void emitParticle();
   float random11();  // uniform in [-1, 1]
 
-  std::string file_, textureFile_;
-  float duration_ = DURATION_INFINITY;
-  float emissionRate_ = 10;
-  float life_ = 1, lifeVar_ = 0;
-  int total_ = 10;
-  float angle_ = 90, angleVar_ = 0, speed_ = 0, speedVar_ = 0;
-  Vec2 gravity_, posVar_, sourcePos_;
-  float startSize_ = 8, startSizeVar_ = 0, endSize_ = -1;
-  Color4F startColor_{1, 1, 1, 1}, endColor_{1, 1, 1, 0};
-  PositionType positionType_ = PositionType::FREE;
-
-  bool active_ = true;
-  bool autoRemove_ = false;
-  float elapsed_ = 0, emitCounter_ = 0;
-  uint64_t rng_ = 0x9E3779B97F4A7C15ull;
-
  private:
   // Consecutive frames of one step, by frame number.
   struct Run {
@@ -138,16 +122,44 @@ class ParticleSystem : public Node {
   void dropDead() const;
   void clearParticles();
 
+  // What every frame reads comes first, together.
+ protected:
+  bool active_ = true;
+  bool autoRemove_ = false;
+
+ private:
+  mutable bool current_ = true;  // particles_ holds just the live ones, up to date
+  int live_ = 0;
+
+ protected:
+  int total_ = 10;
+  float emissionRate_ = 10;
+  float duration_ = DURATION_INFINITY;
+  float elapsed_ = 0, emitCounter_ = 0;
+
+ private:
+  uint64_t frame_ = 0;  // frames aged so far
   // Parallel arrays in birth order, holding the dead too until they are dropped: each particle
   // as of the frame it has still to play from, that frame, and its time to live (always current).
+  mutable std::vector<float> ttl_;
   mutable std::vector<Particle> particles_;
   mutable std::vector<uint64_t> from_;
-  mutable std::vector<float> ttl_;
-  // The steps of the frames that some live particle has still to play.
+  // The steps of the frames that some live particle has still to play: the latest run, then
+  // the older ones.
+  mutable Run lastRun_{0, 0, 0};
   mutable std::vector<Run> runs_;
-  mutable bool current_ = true;  // particles_ holds just the live ones, up to date
-  uint64_t frame_ = 0;           // frames aged so far
-  int live_ = 0;
+  // The frame by which the oldest particle's waiting frames are played unasked.
+  mutable uint64_t catchUpBy_ = 0;
+
+ protected:
+  float life_ = 1, lifeVar_ = 0;
+  float angle_ = 90, angleVar_ = 0, speed_ = 0, speedVar_ = 0;
+  Vec2 gravity_, posVar_, sourcePos_;
+  float startSize_ = 8, startSizeVar_ = 0, endSize_ = -1;
+  Color4F startColor_{1, 1, 1, 1}, endColor_{1, 1, 1, 0};
+  PositionType positionType_ = PositionType::FREE;
+  uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+  std::string file_, textureFile_;
 };
 
 // The particle system the game creates.

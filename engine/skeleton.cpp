@@ -442,7 +442,13 @@ const AttachmentData* Slot::getAttachment() const {
   return nullptr;
 }
 
+float TrackEntry::getTrackTime() const {
+  if (owner_) owner_->catchUpClock();
+  return static_cast<float>(trackTime_);
+}
+
 float TrackEntry::getAnimationTime() const {
+  if (owner_) owner_->catchUpClock();
   double d = animation_->duration;
   if (trackTime_ <= 0) return 0;
   if (d <= 0) return 0;
@@ -532,6 +538,7 @@ const AnimationData* SkeletonNode::lookUp(const std::string& name, const char* w
 
 std::shared_ptr<TrackEntry> SkeletonNode::newEntry(int track, const AnimationData* anim, bool loop) {
   auto e = std::make_shared<TrackEntry>();
+  e->owner_ = this;
   e->animation_ = anim;
   e->track_ = track;
   e->loop_ = loop;
@@ -543,6 +550,7 @@ TrackEntry* SkeletonNode::setAnimation(int track, const std::string& name, bool 
   if (!checkTrack(track, "setAnimation")) return nullptr;
   const AnimationData* anim = lookUp(name, "setAnimation");
   if (!anim) return nullptr;
+  settleClock();
   auto entry = newEntry(track, anim, loop);
   if (auto old = tracks_[track]) {
     dropQueue(old.get());
@@ -558,6 +566,7 @@ TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool 
   if (!checkTrack(track, "addAnimation")) return nullptr;
   const AnimationData* anim = lookUp(name, "addAnimation");
   if (!anim) return nullptr;
+  settleClock();
   if (!std::isfinite(delay)) delay = 0;
   auto entry = newEntry(track, anim, loop);
   std::shared_ptr<TrackEntry> cur = tracks_[track];
@@ -586,6 +595,7 @@ TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool 
 void SkeletonNode::clearTrack(int track) {
   if (!checkTrack(track, "clearTrack")) return;
   if (static_cast<size_t>(track) >= tracks_.size() || !tracks_[track]) return;
+  settleClock();
   auto old = std::move(tracks_[track]);
   tracks_[track].reset();
   dropQueue(old.get());
@@ -594,6 +604,7 @@ void SkeletonNode::clearTrack(int track) {
 }
 
 void SkeletonNode::clearTracks() {
+  settleClock();
   for (size_t t = 0; t < tracks_.size(); ++t) {
     if (!tracks_[t]) continue;
     auto old = std::move(tracks_[t]);

@@ -35,6 +35,7 @@
 // loop, or once at the end), end (when the entry leaves its track), then start of the next entry.
 // A listener may change tracks; its changes take effect at once and their notifications follow
 // the ones already due.
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -202,7 +203,7 @@ class TrackEntry {
   bool getLoop() const { return loop_; }
   float getDuration() const { return animation_->duration; }
   // Seconds played (node time scale applied); negative while it waits on an empty track.
-  float getTrackTime() const { return static_cast<float>(trackTime_); }
+  float getTrackTime() const;
   // Position inside the animation: wraps when looping, held at the end otherwise.
   float getAnimationTime() const;
   // Seconds into its predecessor at which a queued entry starts.
@@ -214,6 +215,7 @@ class TrackEntry {
 
  private:
   friend class SkeletonNode;
+  const SkeletonNode* owner_ = nullptr;
   const AnimationData* animation_ = nullptr;
   int track_ = 0;
   bool loop_ = false;
@@ -315,6 +317,7 @@ class SkeletonNode : public Node {
   void update(float dt) override;
 
  private:
+  friend class TrackEntry;  // its times are brought up to date through the node
   struct Pending {
     enum Kind { Start, End, Complete, Event } kind;
     std::shared_ptr<TrackEntry> entry;
@@ -329,21 +332,37 @@ class SkeletonNode : public Node {
   void playRange(const std::shared_ptr<TrackEntry>& entry, double from, double to);
   // The entry's quietUntil_ for its present time.
   static double quietFrom(const TrackEntry& entry);
+  // Frames of `step` after this one that every track passes without a notification.
+  uint32_t countQuietFrames(double step) const;
+  // Adds the silent frames' steps to the tracks' times, one frame at a time as update would.
+  void catchUpClock() const;
+  // Before a change of tracks: the times brought up to date, the silent frames counted again.
+  void settleClock() {
+    catchUpClock();
+    quietFrames_ = 0;
+  }
   void queueEntry(int kind, const std::shared_ptr<TrackEntry>& entry);
   void queueEvent(const std::shared_ptr<TrackEntry>& entry, const EventData* event);
   void drain();
 
-  std::shared_ptr<const SkeletonData> data_;
-  const SkinData* skin_ = nullptr;
+  // What every frame reads comes first, together. Frames known to pass silently add nothing
+  // but their step, and that only when someone looks: the coming frames of step quietStep_
+  // that are silent (quietFrames_), and those passed whose step the tracks' times still lack
+  // (lagFrames_).
+  float timeScale_ = 1;
+  uint32_t quietFrames_ = 0;
+  mutable uint32_t lagFrames_ = 0;
+  double quietStep_ = 0;
   // The frame's update only advances the tracks; the world pose follows when someone looks.
+  mutable bool poseDirty_ = false;
   void ensurePose() const {
     if (poseDirty_) const_cast<SkeletonNode*>(this)->updateWorldTransform();
   }
-  mutable bool poseDirty_ = false;
+  std::shared_ptr<const SkeletonData> data_;
+  const SkinData* skin_ = nullptr;
   std::vector<std::unique_ptr<Bone>> bones_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::shared_ptr<TrackEntry>> tracks_;
-  float timeScale_ = 1;
   EntryListener onStart_, onEnd_, onComplete_;
   EventListener onEvent_;
   std::vector<Pending> pending_;

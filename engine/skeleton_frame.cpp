@@ -5,6 +5,10 @@
 // time. The bound is kept a little short of the exact thresholds playRange compares against, so
 // that every frame it lets through would have found nothing there either: what a frame near a
 // threshold notifies is always worked out by playRange itself.
+//
+// A frame after a played one counts how many more frames of the same step stay below every
+// track's bound; those frames touch nothing but the node, and their steps are added to the
+// tracks' times, one by one as the frames would have, when the times are next needed.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,6 +23,9 @@ namespace {
 constexpr long kMaxLoopsPerUpdate = 64;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Silent frames counted ahead at most: the count costs a sum a frame.
+constexpr uint32_t kMaxQuietFrames = 1024;
 
 // A little below x: a time under it stays under x in every rounded sum and quotient playRange
 // forms with it (their rounding errors are some 1e-16 of the values).
@@ -40,9 +47,47 @@ void SkeletonNode::onEnter() {
 void SkeletonNode::update(float dt) {
   double step = static_cast<double>(dt) * timeScale_;
   if (!(step > 0)) step = 0;  // also NaN
-  for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
   poseDirty_ = true;
-  drain();
+  if (quietFrames_ > 0 && step == quietStep_) {
+    --quietFrames_;
+    ++lagFrames_;
+    return;
+  }
+  catchUpClock();
+  for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
+  // Counted before the listeners run: a change they make to the tracks counts again.
+  quietStep_ = step;
+  quietFrames_ = countQuietFrames(step);
+  drain();  // may delete this: nothing after
+}
+
+uint32_t SkeletonNode::countQuietFrames(double step) const {
+  uint32_t quiet = kMaxQuietFrames;
+  for (const auto& entry : tracks_) {
+    if (!entry) continue;
+    const TrackEntry& e = *entry;
+    double t = e.trackTime_;
+    uint32_t n = 0;
+    while (n < quiet) {
+      t += step;
+      if (!(t < e.quietUntil_ && (!e.next_ || t < e.next_->offset_))) break;
+      ++n;
+    }
+    quiet = n;
+  }
+  return quiet;
+}
+
+void SkeletonNode::catchUpClock() const {
+  if (lagFrames_ == 0) return;
+  const uint32_t frames = lagFrames_;
+  lagFrames_ = 0;
+  for (const auto& entry : tracks_) {
+    if (!entry) continue;
+    double t = entry->trackTime_;
+    for (uint32_t i = 0; i < frames; ++i) t += quietStep_;
+    entry->trackTime_ = t;
+  }
 }
 
 void SkeletonNode::advanceTrack(int track, double dt) {

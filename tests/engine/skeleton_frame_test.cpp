@@ -122,8 +122,13 @@ TEST_P(SkeletonFrameTest, EveryEventAndLoopEndComesOnceInTheFrameThatReachesIt) 
     Director::getInstance()->tick(static_cast<float>(c.startAt));
     seen.clear();
   }
-  for (frame = static_cast<int>(runFrom) + 1; frame < static_cast<int>(times.size()); ++frame)
+  for (frame = static_cast<int>(runFrom) + 1; frame < static_cast<int>(times.size()); ++frame) {
     Director::getInstance()->tick(c.step);
+    // Looked at now and then, the time is the frame's.
+    if (frame % 13 == 0) {
+      ASSERT_EQ(node->getCurrent(0)->getTrackTime(), static_cast<float>(times[frame])) << c.what;
+    }
+  }
 
   // The loop of each notice follows from the order: a completion closes a loop.
   long loop = static_cast<long>(std::floor(from / d));
