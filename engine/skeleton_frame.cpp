@@ -55,9 +55,11 @@ void SkeletonNode::update(float dt) {
   }
   catchUpClock();
   for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
-  // Counted before the listeners run: a change they make to the tracks counts again.
+  // Counted before the listeners run: a change they make to the tracks counts again. Only a
+  // step that repeats the last one is counted for: a clock of changing steps would count for
+  // nothing.
+  quietFrames_ = step == quietStep_ ? countQuietFrames(step) : 0;
   quietStep_ = step;
-  quietFrames_ = countQuietFrames(step);
   drain();  // may delete this: nothing after
 }
 
