@@ -77,18 +77,16 @@ void ImageChange::startWithTarget(Node* target) {
   if (frame_) frame_->release();
   frame_ = nullptr;
   // The image file wins over a cached frame of the same name.
-  Animation* animation = Animation::create();
   if (FileUtils::getInstance()->isFileExist(name_)) {
+    Animation* animation = Animation::create();
     animation->addSpriteFrameWithFile(name_);
+    if (!animation->getFrames().empty()) frame_ = animation->getFrames().front()->getSpriteFrame();
   } else if (SpriteFrame* cached = (frameCache ? frameCache : SpriteFrameCache::getInstance())->getSpriteFrameByName(name_)) {
-    animation->addSpriteFrame(cached);
+    frame_ = cached;
   } else {
     reportMissingPicture(name_);
   }
-  if (!animation->getFrames().empty()) {
-    frame_ = animation->getFrames().front()->getSpriteFrame();
-    if (frame_) frame_->retain();
-  }
+  if (frame_) frame_->retain();
 }
 
 void ImageChange::update(float t) {
