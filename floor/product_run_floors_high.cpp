@@ -161,11 +161,12 @@ void Cake2(RunContext& c) {
   Run(c.part(2), FadeInAfter(0, 1.25f));
 }
 void Cake3(RunContext& c) {
-  Node* filling = c.part(0);
+  // The product may be gone when the call comes (a long frame ends its run first): hold its part.
+  const stage::Ref<Node> filling = c.part(0);
   Sprite* bowl = c.m().Floor9Machine3Bowl;
   Run(c.m().Floor9Machine3,
       Sequence::create(stage::MoveTo::create(0.5f, Vec2(346.5f, 200)), CallFunc::create([filling, bowl] {
-                         filling->setOpacity(0);
+                         if (filling) filling->setOpacity(0);
                          if (bowl) bowl->setOpacity(255);
                        }),
                        DelayTime::create(0.1f), stage::MoveTo::create(0.5f, Vec2(346.5f, 270)), CallFunc::create([bowl] {

@@ -67,12 +67,12 @@ void Brownie2(RunContext& c) {
 }
 void Brownie3(RunContext& c) {
   Run(c.m().Floor1Machine2, DipY(c.m().Floor1Machine2, 207, 0.4f, 0, 256, 0.3f));
-  Node* top = c.part(0);
-  Node* middle = c.part(1);
+  // The product may be gone when the call comes (a long frame ends its run first): hold its parts.
+  const stage::Ref<Node> top = c.part(0), middle = c.part(1);
   Run(c.m().Floor1Machine2Item,
       Sequence::create(DelayTime::create(0.4f), OpacityNow(255), CallFunc::create([top, middle] {
-                         top->setOpacity(0);
-                         middle->setOpacity(0);
+                         if (top) top->setOpacity(0);
+                         if (middle) middle->setOpacity(0);
                        }),
                        DelayTime::create(0.9f), FadeTo::create(0.2f, 0)));
 }

@@ -231,6 +231,23 @@ TEST_F(ProductRunsTest, ShortCyclesPutFourCupCakesOnTheBeltAndEachMachineWorksFo
   EXPECT_EQ(wall->getChildrenCount(), lineChildren);
 }
 
+// A frame of two seconds carries a run past the machine steps that call back on the product's
+// parts after it has removed itself: those calls find their parts still held.
+TEST_F(ProductRunsTest, LongFramesEndTheRunsWithNothingLeftAndNothingFreedInUse) {
+  for (const RunTimes& r : kRuns) {
+    SCOPED_TRACE("floor " + std::to_string(r.floor));
+    Node* wall = lineOf(r.floor);
+    const size_t lineChildren = wall->getChildrenCount();
+    int handedOver = 0;
+    StartProductRun(machines_, r.floor, wall, [&](int, Vec2) { ++handedOver; });
+    for (int i = 0; i < 12; ++i) director()->tick(2.0f);
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(wall->getChildrenCount(), lineChildren);
+    wall->removeFromParent();
+    frame();
+  }
+}
+
 TEST_F(ProductRunsTest, AFloorOutsideTheBuildingRunsNothing) {
   Node* wall = lineOf(0);
   const size_t children = wall->getChildrenCount();
