@@ -80,6 +80,7 @@ void Node::addChild(Node* child, int localZOrder) {
   }
   child->retain();
   child->parent_ = this;
+  child->moved();
   child->localZ_ = localZOrder;
   child->arrival_ = nextArrival();
   child->addedSeq_ = child->arrival_;
@@ -133,6 +134,7 @@ void Node::detachChild(Node* child, bool cleanup) {
   if (it != children_.end()) {
     children_.erase(it);
     child->parent_ = nullptr;
+    child->moved();
     child->release();
   }
   child->release();

@@ -59,7 +59,11 @@ class Node : public Object {
   unsigned getOrderOfArrival() const { return arrival_; }
 
   const Vec2& getPosition() const { freshen(); return position_; }
-  virtual void setPosition(const Vec2& p) { freshen(); position_ = p; }
+  virtual void setPosition(const Vec2& p) {
+    freshen();
+    position_ = p;
+    moved();
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   float getPositionX() const { return getPosition().x; }
   float getPositionY() const { return getPosition().y; }
@@ -67,24 +71,49 @@ class Node : public Object {
   void setPositionY(float y) { setPosition(Vec2(getPosition().x, y)); }
 
   const Vec2& getAnchorPoint() const { return anchor_; }
-  virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+  virtual void setAnchorPoint(const Vec2& a) {
+    anchor_ = a;
+    moved();
+  }
   // Layers and scenes: the position names the lower-left corner while scale and rotation still
   // turn about the anchor point.
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
-  void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchorForPosition_ = v; }
+  void setIgnoreAnchorPointForPosition(bool v) {
+    ignoreAnchorForPosition_ = v;
+    moved();
+  }
   const Size& getContentSize() const { return contentSize_; }
-  virtual void setContentSize(const Size& s) { contentSize_ = s; }
+  virtual void setContentSize(const Size& s) {
+    contentSize_ = s;
+    moved();
+  }
 
   // setScale sets both axes; getScale returns the x scale.
-  virtual void setScale(float s) { freshen(); scaleX_ = scaleY_ = s; }
+  virtual void setScale(float s) {
+    freshen();
+    scaleX_ = scaleY_ = s;
+    moved();
+  }
   void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
   float getScale() const { freshen(); return scaleX_; }
-  virtual void setScaleX(float s) { freshen(); scaleX_ = s; }
-  virtual void setScaleY(float s) { freshen(); scaleY_ = s; }
+  virtual void setScaleX(float s) {
+    freshen();
+    scaleX_ = s;
+    moved();
+  }
+  virtual void setScaleY(float s) {
+    freshen();
+    scaleY_ = s;
+    moved();
+  }
   float getScaleX() const { freshen(); return scaleX_; }
   float getScaleY() const { freshen(); return scaleY_; }
   // Degrees, clockwise.
-  virtual void setRotation(float degrees) { freshen(); rotation_ = degrees; }
+  virtual void setRotation(float degrees) {
+    freshen();
+    rotation_ = degrees;
+    moved();
+  }
   float getRotation() const { freshen(); return rotation_; }
 
   // Opacity reads back exactly what was set; children see it only with cascading switched on.
@@ -98,12 +127,22 @@ class Node : public Object {
   Color3B getDisplayedColor() const;
   void setCascadeColorEnabled(bool v) { cascadeColor_ = v; }
   bool isCascadeColorEnabled() const { return cascadeColor_; }
-  virtual void setVisible(bool v) { visible_ = v; }
+  virtual void setVisible(bool v) {
+    visible_ = v;
+    moved();
+  }
   bool isVisible() const { return visible_; }
   // Visible itself and through every ancestor.
   bool isVisibleInTree() const;
 
   // --- transforms -----------------------------------------------------------------------------
+  // Changes, to a value never given before, whenever what places this node in its parent or shows
+  // it changes (position, anchor, size, scale, turn, visibility, parent): a test on a node and its
+  // ancestors stands while their stamps do.
+  uint64_t getPlacementStamp() const {
+    freshen();
+    return placed_;
+  }
   AffineTransform getNodeToParentTransform() const;
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const;
@@ -202,6 +241,9 @@ class Node : public Object {
  private:
   friend class ActionManager;
   void freshenNow() const;
+  void moved() { placed_ = ++placements_; }
+  static inline uint64_t placements_ = 0;  // the last stamp given
+  uint64_t placed_ = ++placements_;
   mutable bool owed_ = false;  // some action of the director's action manager owes it updates
 };
 

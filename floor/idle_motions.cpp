@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/animation.h"
 #include "engine/director.h"
@@ -304,16 +305,52 @@ bool OnScreen(const Node* node, float margin) {
          (a.y <= top || b.y <= top);
 }
 
+namespace {
+
+// A window test remembered while the window and everything from the node up to the root stay as
+// they were: in a frame where nothing scrolls it costs a walk up the tree.
+class WindowTest {
+ public:
+  bool onScreen(const Node* node, float margin) {
+    const Size win = Director::getInstance()->getWinSize();
+    if (known_ && win.width == win_.width && win.height == win_.height && unchanged(node)) return result_;
+    result_ = OnScreen(node, margin);
+    win_ = win;
+    chain_.clear();
+    for (const Node* n = node; n; n = n->getParent()) chain_.push_back({n, n->getPlacementStamp()});
+    known_ = true;
+    return result_;
+  }
+
+ private:
+  struct Link {
+    const Node* node;
+    uint64_t stamp;
+  };
+  bool unchanged(const Node* node) const {
+    size_t i = 0;
+    for (const Node* n = node; n; n = n->getParent(), ++i)
+      if (i == chain_.size() || chain_[i].node != n || chain_[i].stamp != n->getPlacementStamp()) return false;
+    return i == chain_.size();
+  }
+  std::vector<Link> chain_;
+  Size win_;
+  bool known_ = false, result_ = false;
+};
+
+}  // namespace
+
 void IdleMotions::attach(Node* wall) {
   if (tracks_.empty()) return;
   auto motions = std::make_shared<IdleMotions>(std::move(*this));
   auto elapsed = std::make_shared<double>(0);
+  auto window = std::make_shared<WindowTest>();
   // The highest parts stand some 70 above their wall's top edge; nothing hangs much below it.
   const float margin = 80;
   wall->schedule(
-      [motions, elapsed, wall, margin](float dt) {
+      [motions, elapsed, window, wall, margin](float dt) {
         *elapsed += dt;
-        if (OnScreen(wall, margin)) motions->apply(*elapsed);
+        if (window->onScreen(wall, margin)) motions->apply(*elapsed);
       },
       "IdleMotions");
 }

@@ -1,11 +1,14 @@
 // The idle motions' arithmetic: the place in a cycle carried from frame to frame is exactly what
 // std::fmod gives, whatever the steps; the window test gives exactly the answer of the world
-// transform, down to a corner that lies on the window's edge.
+// transform, down to a corner that lies on the window's edge, and a wall's motions run in exactly
+// the frames in which it is on the window, however its ancestors move.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "engine/actions.h"
 #include "engine/director.h"
 #include "floor/idle_motions.h"
 #include "tests/support/engine_test.h"
@@ -162,6 +165,60 @@ TEST_F(IdleWindowTest, NumbersThatAreNotFiniteGetTheWorldTransformsAnswer) {
     outer->addChild(wall);
     for (float margin : {80.0f, 0.0f}) EXPECT_EQ(line::OnScreen(wall, margin), Reference(wall, margin)) << k.what;
     outer->removeFromParent();
+  }
+}
+
+// A wall's motions run while it is on the window and stand still while it is not: each change
+// below moves the wall or one of its ancestors across the window's edge, or back.
+TEST_F(IdleWindowTest, MotionsRunInTheFramesInWhichTheWallIsOnTheWindow) {
+  Node* view = Node::create();
+  scene()->addChild(view);
+  Node* container = Node::create();
+  view->addChild(container);
+  Node* wall = Node::create();
+  wall->setContentSize(stage::Size(500, 300));
+  container->addChild(wall);
+  Node* gear = Node::create();
+  wall->addChild(gear);
+  line::IdleMotions motions;
+  motions.add(gear, line::IdleMotion::Spin, 3.0f, 1.0f, nullptr);
+  motions.attach(wall);
+  Node* other = Node::create();
+  scene()->addChild(other);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool onWindow;  // afterwards
+  };
+  const std::vector<Change> changes = {
+      {"as built", [] {}, true},
+      {"the container scrolls the wall off", [&] { container->setPositionY(-2000); }, false},
+      {"and back", [&] { container->setPositionY(0); }, true},
+      {"the view is hidden", [&] { view->setVisible(false); }, false},
+      {"and shown", [&] { view->setVisible(true); }, true},
+      {"the view shrinks to nothing far off", [&] { view->setScale(0.01f); view->setPosition(-500, 0); }, false},
+      {"and grows back", [&] { view->setScale(1); view->setPosition(0, 0); }, true},
+      {"the wall moves into another branch off the window",
+       [&] {
+         wall->retain();
+         wall->removeFromParentAndCleanup(false);
+         other->setPosition(5000, 0);
+         other->addChild(wall);
+         wall->release();
+       },
+       false},
+      {"that branch is placed on the window", [&] { other->setPosition(0, 0); }, true},
+      {"a waiting move takes the branch off", [&] { other->runAction(stage::MoveTo::create(0.1f, Vec2(0, 4000))); }, false},
+      {"the window grows to reach it",
+       [&] { director()->setDesignResolutionSize(640, 5000, stage::ResolutionPolicy::ExactFit); }, true},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    tickFrames(20);  // the move above ends within these
+    const float before = gear->getRotation();
+    tickFrames(10);
+    EXPECT_EQ(gear->getRotation() != before, c.onWindow) << c.what;
   }
 }
 
