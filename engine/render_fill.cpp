@@ -211,6 +211,23 @@ Gathered coverageAlphas(uint8_t* a, const uint8_t* base, const int32_t* offsets,
   return g;
 }
 
+// Tinted texels at offsets / 4 (offsets in bytes, 4 a texel) from words made once: their colour
+// and alpha words, and whether each has some alpha of its own.
+Gathered gatherWords(uint8_t* c, uint8_t* a, const uint32_t* colors, const uint32_t* alphas, const uint8_t* shown,
+                     const int32_t* offsets, int n) {
+  Gathered g;
+  uint32_t opaque = ~0u;
+  for (int i = 0; i < n; ++i) {
+    const size_t k = static_cast<size_t>(offsets[i]) >> 2;
+    std::memcpy(c + i * 4, &colors[k], 4);
+    std::memcpy(a + i * 4, &alphas[k], 4);
+    g.count += shown[k];
+    opaque &= alphas[k];
+  }
+  g.opaque = opaque == ~0u;
+  return g;
+}
+
 // A tinted texel row, each texel tinted once: colour and alpha words, and which texels have
 // some alpha of their own.
 struct TintedRow {
@@ -233,36 +250,13 @@ struct TintedRow {
   }
   // offsets are byte offsets of texels in the row (4 a texel).
   Gathered gather(uint8_t* c, uint8_t* a, const int32_t* offsets, int n) const {
-    Gathered g;
-    uint32_t opaque = ~0u;
-    for (int i = 0; i < n; ++i) {
-      const size_t k = static_cast<size_t>(offsets[i]) >> 2;
-      std::memcpy(c + i * 4, &colors[k], 4);
-      std::memcpy(a + i * 4, &alphas[k], 4);
-      g.count += shown[k];
-      opaque &= alphas[k];
-    }
-    g.opaque = opaque == ~0u;
-    return g;
+    return gatherWords(c, a, colors.data(), alphas.data(), shown.data(), offsets, n);
   }
 };
 
 // Texels of a picture tinted once, at base + offsets / 4 (offsets in bytes, 4 a texel).
 Gathered gatherTinted(uint8_t* c, uint8_t* a, const TintedPicture& t, size_t base, const int32_t* offsets, int n) {
-  Gathered g;
-  uint32_t opaque = ~0u;
-  const uint32_t* colors = t.colors.data() + base;
-  const uint32_t* alphas = t.alphas.data() + base;
-  const uint8_t* shown = t.shown.data() + base;
-  for (int i = 0; i < n; ++i) {
-    const size_t k = static_cast<size_t>(offsets[i]) >> 2;
-    std::memcpy(c + i * 4, &colors[k], 4);
-    std::memcpy(a + i * 4, &alphas[k], 4);
-    g.count += shown[k];
-    opaque &= alphas[k];
-  }
-  g.opaque = opaque == ~0u;
-  return g;
+  return gatherWords(c, a, t.colors.data() + base, t.alphas.data() + base, t.shown.data() + base, offsets, n);
 }
 
 // One thread's rows of colours and alphas.
