@@ -24,6 +24,9 @@ constexpr int kMaxParticles = 10000;
 constexpr uint64_t kMaxWaitingFrames = 600;
 constexpr size_t kMaxRuns = 64;
 
+// Off only for tests that compare waiting with playing every frame.
+bool gFramesWait = true;
+
 bool alive(float timeToLive) { return !(timeToLive <= 0); }
 
 bool sameStep(float a, float b) {
@@ -47,6 +50,7 @@ ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithTotalParticles(int total) {
+  settle();
   setTotalParticles(total);
   emissionRate_ = life_ > 0 ? static_cast<float>(total_) / life_ : 0;
   active_ = true;
@@ -54,6 +58,7 @@ bool ParticleSystem::initWithTotalParticles(int total) {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plist) {
+  settle();
   file_ = plist;
   FileUtils* files = FileUtils::getInstance();
   ValueMap dict = files->getValueMapFromFile(plist);  // logs a missing or malformed file
@@ -66,6 +71,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d) {
+  settle();
   setTotalParticles(static_cast<int>(std::min(static_cast<float>(kMaxParticles), std::max(0.0f, num(d, "maxParticles", 0)))));
   duration_ = num(d, "duration", DURATION_INFINITY);
   if (duration_ < 0) duration_ = DURATION_INFINITY;
@@ -102,6 +108,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d) {
 }
 
 void ParticleSystem::setTotalParticles(int n) {
+  settle();
   total_ = std::min(kMaxParticles, std::max(0, n));
   if (live_ <= total_) return;
   catchUp();
@@ -112,22 +119,26 @@ void ParticleSystem::setTotalParticles(int n) {
 }
 
 void ParticleSystem::setGravity(const Vec2& g) {
+  settle();
   catchUp();  // the frames played so far had the old gravity
   gravity_ = g;
 }
 
 void ParticleSystem::start() {
+  settle();
   active_ = true;
   elapsed_ = 0;
   emitCounter_ = 0;
 }
 
 void ParticleSystem::stopSystem() {
+  settle();
   active_ = false;
   emitCounter_ = 0;
 }
 
 void ParticleSystem::resetSystem() {
+  settle();
   clearParticles();
   start();
 }
@@ -179,6 +190,7 @@ void ParticleSystem::emitParticle() {
 }
 
 const std::vector<ParticleSystem::Particle>& ParticleSystem::getParticles() const {
+  settle();
   catchUp();
   return particles_;
 }
@@ -201,8 +213,49 @@ void ParticleSystem::onExit() {
   Node::onExit();
 }
 
+void ParticleSystem::setFramesWait(bool on) { gFramesWait = on; }
+
 void ParticleSystem::update(float dt) {
   if (dt < 0 || !std::isfinite(dt)) return;
+  // A frame that births in node space, or not at all, and cannot remove the system reads nothing
+  // from outside: it waits. An active_ that waiting frames may yet clear only errs towards
+  // playing.
+  if (!autoRemove_ && (positionType_ == PositionType::GROUPED || !active_) && gFramesWait) {
+    if (waitRun_.count > 0 && sameStep(waitRun_.dt, dt) && waitRun_.count < std::numeric_limits<uint32_t>::max()) {
+      ++waitRun_.count;
+      return;
+    }
+    if (waitRun_.count == 0 && !active_ && live_ == 0) return;  // nothing would change
+    if (waitRun_.count > 0) {
+      if (waitRuns_.size() == kMaxRuns) playWaiting();
+      else waitRuns_.push_back(waitRun_);
+    }
+    waitRun_ = WaitRun{1, dt};
+    return;
+  }
+  settle();
+  step(dt);
+  if (autoRemove_ && isFinished() && getParent()) {
+    unscheduleUpdate();
+    removeFromParentAndCleanup(true);  // may delete this: nothing after
+  }
+}
+
+void ParticleSystem::playWaiting() {
+  // Taken first: nothing in a frame logs more, but the runs must not move while played.
+  std::vector<WaitRun> runs;
+  runs.swap(waitRuns_);
+  runs.push_back(waitRun_);
+  waitRun_.count = 0;
+  for (const WaitRun& r : runs)
+    for (uint32_t i = 0; i < r.count; ++i) step(r.dt);
+  if (waitRuns_.empty()) {
+    runs.clear();
+    waitRuns_.swap(runs);  // keeps the storage
+  }
+}
+
+void ParticleSystem::step(float dt) {
   if (active_ && emissionRate_ > 0) {
     float rate = 1.0f / emissionRate_;
     if (live_ < total_) emitCounter_ += dt;
@@ -218,10 +271,6 @@ void ParticleSystem::update(float dt) {
     if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) stopSystem();
   }
   if (live_ > 0) age(dt);
-  if (autoRemove_ && isFinished() && getParent()) {
-    unscheduleUpdate();
-    removeFromParentAndCleanup(true);  // may delete this: nothing after
-  }
 }
 
 // The times to live count down now, since they decide how many particles there are; the

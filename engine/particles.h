@@ -14,7 +14,9 @@
 // A frame only counts down the particles' times to live; the rest of their motion is played
 // when someone looks at them (getParticles), step by step as the frames came, so what is seen
 // is what a frame-by-frame update gives. A system that emits nothing and has no particle left
-// does no work in its frame.
+// does no work in its frame. A frame that reads nothing from outside the system (it emits in
+// its own space, or not at all, and does not remove itself) only logs its step: the whole frame,
+// births and random draws included, is played when the system is next looked at or changed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,55 +57,107 @@ class ParticleSystem : public Node {
   // Removes all particles and starts emitting again from elapsed 0.
   void resetSystem();
   // Emitting (stops by itself when a finite duration has elapsed).
-  bool isActive() const { return active_; }
+  bool isActive() const {
+    settle();
+    return active_;
+  }
   // Not emitting and no live particle left.
-  bool isFinished() const { return !active_ && live_ == 0; }
+  bool isFinished() const {
+    settle();
+    return !active_ && live_ == 0;
+  }
   // Removed from the parent (with clean-up) once finished.
-  void setAutoRemoveOnFinish(bool r) { autoRemove_ = r; }
+  void setAutoRemoveOnFinish(bool r) {
+    settle();
+    autoRemove_ = r;
+  }
   bool isAutoRemoveOnFinish() const { return autoRemove_; }
 
-  void setPositionType(PositionType t) { positionType_ = t; }
+  void setPositionType(PositionType t) {
+    settle();
+    positionType_ = t;
+  }
   PositionType getPositionType() const { return positionType_; }
-  void setDuration(float d) { duration_ = d; }
+  void setDuration(float d) {
+    settle();
+    duration_ = d;
+  }
   float getDuration() const { return duration_; }
-  void setEmissionRate(float r) { emissionRate_ = r; }
+  void setEmissionRate(float r) {
+    settle();
+    emissionRate_ = r;
+  }
   float getEmissionRate() const { return emissionRate_; }
-  void setLife(float l) { life_ = l; }
+  void setLife(float l) {
+    settle();
+    life_ = l;
+  }
   float getLife() const { return life_; }
-  void setLifeVar(float v) { lifeVar_ = v; }
+  void setLifeVar(float v) {
+    settle();
+    lifeVar_ = v;
+  }
   float getLifeVar() const { return lifeVar_; }
   void setTotalParticles(int n);
   int getTotalParticles() const { return total_; }
   void setGravity(const Vec2& g);
   const Vec2& getGravity() const { return gravity_; }
-  void setPosVar(const Vec2& v) { posVar_ = v; }
+  void setPosVar(const Vec2& v) {
+    settle();
+    posVar_ = v;
+  }
   const Vec2& getPosVar() const { return posVar_; }
-  void setSourcePosition(const Vec2& p) { sourcePos_ = p; }
+  void setSourcePosition(const Vec2& p) {
+    settle();
+    sourcePos_ = p;
+  }
   const Vec2& getSourcePosition() const { return sourcePos_; }
-  void setStartColor(const Color4F& c) { startColor_ = c; }
+  void setStartColor(const Color4F& c) {
+    settle();
+    startColor_ = c;
+  }
   const Color4F& getStartColor() const { return startColor_; }
-  void setEndColor(const Color4F& c) { endColor_ = c; }
+  void setEndColor(const Color4F& c) {
+    settle();
+    endColor_ = c;
+  }
   const Color4F& getEndColor() const { return endColor_; }
   float getStartSize() const { return startSize_; }
-  void setStartSize(float s) { startSize_ = s; }
+  void setStartSize(float s) {
+    settle();
+    startSize_ = s;
+  }
   float getEndSize() const { return endSize_; }
-  void setEndSize(float s) { endSize_ = s; }
+  void setEndSize(float s) {
+    settle();
+    endSize_ = s;
+  }
   const std::string& getTextureFileName() const { return textureFile_; }
   // The property list it was made from ("" when made by hand).
   const std::string& getFileName() const { return file_; }
 
   // --- for the renderer and tests ---
-  int getParticleCount() const { return live_; }
+  int getParticleCount() const {
+    settle();
+    return live_;
+  }
   // The live particles in birth order, brought up to date first.
   const std::vector<Particle>& getParticles() const;
   // A particle's position in the system's node space.
   Vec2 particlePositionInNodeSpace(const Particle& p) const;
   // Seconds since emission started.
-  float getElapsed() const { return elapsed_; }
+  float getElapsed() const {
+    settle();
+    return elapsed_;
+  }
 
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
+
+  // Whether frames that read nothing from outside may wait unplayed (the default); off, every
+  // frame is played at once, as a reference for what waiting must leave unchanged.
+  static void setFramesWait(bool on);
 
  protected:
   void emitParticle();
@@ -116,7 +170,14 @@ class ParticleSystem : public Node {
     uint32_t count;
     float dt;
   };
+  // One frame as it was played before any waited: births, clocks, deaths.
+  void step(float dt);
   void age(float dt);
+  // Plays the frames that wait.
+  void settle() const {
+    if (waitRun_.count > 0) const_cast<ParticleSystem*>(this)->playWaiting();
+  }
+  void playWaiting();
   // Plays every live particle's waiting frames; drops the dead.
   void catchUp() const;
   void dropDead() const;
@@ -126,10 +187,17 @@ class ParticleSystem : public Node {
  protected:
   bool active_ = true;
   bool autoRemove_ = false;
+  PositionType positionType_ = PositionType::FREE;
 
  private:
   mutable bool current_ = true;  // particles_ holds just the live ones, up to date
   int live_ = 0;
+  // The latest run of whole frames of one step not played yet.
+  struct WaitRun {
+    uint32_t count;
+    float dt;
+  };
+  WaitRun waitRun_{0, 0};
 
  protected:
   int total_ = 10;
@@ -150,6 +218,8 @@ class ParticleSystem : public Node {
   mutable std::vector<Run> runs_;
   // The frame by which the oldest particle's waiting frames are played unasked.
   mutable uint64_t catchUpBy_ = 0;
+  // Whole frames not played yet before the latest run (waitRun_), oldest first.
+  std::vector<WaitRun> waitRuns_;
 
  protected:
   float life_ = 1, lifeVar_ = 0;
@@ -157,7 +227,6 @@ class ParticleSystem : public Node {
   Vec2 gravity_, posVar_, sourcePos_;
   float startSize_ = 8, startSizeVar_ = 0, endSize_ = -1;
   Color4F startColor_{1, 1, 1, 1}, endColor_{1, 1, 1, 0};
-  PositionType positionType_ = PositionType::FREE;
   uint64_t rng_ = 0x9E3779B97F4A7C15ull;
   std::string file_, textureFile_;
 };

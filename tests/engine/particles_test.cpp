@@ -104,3 +104,74 @@ TEST_F(ParticlesTest, WhatIsSeenDoesNotDependOnWhenItWasLastLookedAt) {
 }
 
 }  // namespace
+
+// Whole frames that wait unplayed against every frame played at once: births, random draws,
+// clocks, the end of a finite emission and the removal on finish, for systems of every kind of
+// position, changed along the way by the calls a game makes.
+TEST_F(ParticlesTest, FramesThatWaitPlayAsIfEveryFrameHadBeenPlayed) {
+  struct Case {
+    const char* file;  // or a hand-made grouped system of finite duration
+    bool autoRemove;
+  };
+  const Case cases[] = {{"FlowParticle.plist", false},
+                        {"DailyMissionpar_3.plist", false},
+                        {"CoinDoubleEffectContinue.plist", false},  // free: waits only while stopped
+                        {"SmokeParticle.plist", true},
+                        {nullptr, false}};
+  // 0: every frame played at once; then waiting, looked at every frame, every thirteenth, at the
+  // checks only.
+  const int looks[] = {0, 1, 13, 0};
+  for (const Case& c : cases) {
+    std::vector<std::vector<float>> seen[4];
+    for (int l = 0; l < 4; ++l) {
+      ParticleSystem::setFramesWait(l != 0);
+      Director::reset();
+      scene_ = Scene::create();
+      Director::getInstance()->runWithScene(scene_);
+      Director::getInstance()->tick(0);
+      ParticleSystemQuad* p =
+          c.file ? ParticleSystemQuad::create(c.file)
+                 : ParticleSystemQuad::create(ValueMap{{"maxParticles", Value(12)},
+                                                       {"duration", Value(1.5)},
+                                                       {"particleLifespan", Value(0.7)},
+                                                       {"particleLifespanVariance", Value(0.3)},
+                                                       {"speed", Value(40.0)},
+                                                       {"speedVariance", Value(20.0)},
+                                                       {"angleVariance", Value(180.0)},
+                                                       {"positionType", Value(2)}});
+      Ref<ParticleSystemQuad> hold(p);
+      p->setAutoRemoveOnFinish(c.autoRemove);
+      p->setPosition(40, 60);
+      scene_->addChild(p);
+      for (int frame = 1; frame <= 1200; ++frame) {
+        if (frame == 200) p->stopSystem();
+        if (frame == 330) p->start();
+        if (frame == 450) p->setEmissionRate(p->getEmissionRate() * 2);
+        if (frame == 520) p->setPosition(80, 20);
+        if (frame == 700) p->resetSystem();
+        if (frame == 820) p->setGravity(Vec2(30, -50));
+        if (frame == 900) p->setTotalParticles(p->getTotalParticles() / 2);
+        Director::getInstance()->tick(frame % 5 == 0 ? 1.0f / 30 : frame % 97 == 0 ? 0 : 1.0f / 60);
+        if (looks[l] && frame % looks[l] == 0) p->getParticles();
+        if (frame % 50 == 0 || frame == 199 || frame == 701) {
+          // Each read in turn comes first, with frames waiting.
+          float reads[3];
+          for (int r = 0; r < 3; ++r) {
+            const int which = (r + frame / 50) % 3;
+            reads[which] = which == 0   ? p->getElapsed()
+                           : which == 1 ? static_cast<float>(p->isActive())
+                                        : static_cast<float>(p->getParticleCount());
+          }
+          std::vector<float> v = fieldsOf(*p);
+          v.insert(v.end(), {reads[0], reads[1], reads[2], static_cast<float>(p->getParent() != nullptr)});
+          seen[l].push_back(std::move(v));
+        }
+      }
+    }
+    ParticleSystem::setFramesWait(true);
+    const std::string name = c.file ? c.file : "hand-made";
+    ASSERT_EQ(seen[0].size(), 26u) << name;
+    EXPECT_NE(seen[0][0].size(), 4u) << name << ": particles were seen";
+    for (int l = 1; l < 4; ++l) EXPECT_EQ(seen[l], seen[0]) << name << ", looks " << l;
+  }
+}
