@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -577,9 +578,14 @@ bool Label::laysOutAs(const LayoutInputs& k) const {
 }
 
 void Label::relayout() {
+  if (shown_ >= 0) {
+    const KeptLayout& k = kept_[static_cast<size_t>(shown_)];
+    if (laysOutAs(k.inputs) && std::memcmp(&getContentSize(), &k.box, sizeof(Size)) == 0) return;
+  }
   // Looked up on the label's own fields: a kept layout costs no copy of the text to find.
   for (const KeptLayout& k : kept_)
     if (laysOutAs(k.inputs)) {
+      shown_ = static_cast<int>(&k - kept_.data());
       renderingSize_ = k.renderingSize;
       glyphs_ = k.glyphs;
       lines_ = k.lines;
@@ -625,6 +631,7 @@ void Label::relayout() {
   Node::setContentSize(box);
   if (kept_.size() == kKeptLayouts) kept_.erase(kept_.begin());
   kept_.push_back({std::move(inputs), size, glyphs_, lines_, text, box, fits});
+  shown_ = static_cast<int>(kept_.size()) - 1;
 }
 
 }  // namespace stage

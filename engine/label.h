@@ -212,6 +212,9 @@ class Label : public Node {
     bool fits;
   };
   std::vector<KeptLayout> kept_;
+  // The kept layout shown now, -1 for none: a change that leaves every input as it was (a refit
+  // of a label that shrinks already, a setter given the value it has) finds it and does nothing.
+  int shown_ = -1;
   // Whether the label's fields now are those inputs.
   bool laysOutAs(const LayoutInputs& k) const;
 };

@@ -152,6 +152,17 @@ TEST_F(Labels, ATextShownBeforeLaysOutAsIfNewAndAChangedBoxIsNotTakenForTheOldOn
   EXPECT_EQ(layoutOf(timer), fresh("00:00:02", Size(70, 22)));
   timer->setOverflow(Label::Overflow::NONE);
   EXPECT_FALSE(timer->fitsBox());
+  // Refits and setters that give the label what it has, between changes, after a size set by hand.
+  timer->setOverflow(Label::Overflow::SHRINK);
+  for (const char* text : {"00:00:01", "00:00:01", "1", "00:00:01"}) {
+    timer->setString(text);
+    timer->setOverflow(Label::Overflow::SHRINK);
+    timer->setDimensions(70, 22);
+    EXPECT_EQ(layoutOf(timer), fresh(text, Size(70, 22))) << text;
+    timer->setContentSize(Size(5, 5));
+    timer->setOverflow(Label::Overflow::SHRINK);
+    EXPECT_EQ(layoutOf(timer), fresh(text, Size(70, 22))) << text << ", after a size set by hand";
+  }
 }
 
 TEST_F(Labels, WrapClampAndResizeHeight) {
