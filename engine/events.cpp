@@ -22,6 +22,8 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 
 struct EventDispatcher::Impl {
   std::vector<EventListener*> listeners;  // retained, in order of registration
+  // How many of them each node has: every freed node asks, and most have none.
+  std::unordered_map<const Node*, size_t> perNode;
   std::unordered_map<int, Touch> touches;
   std::unordered_map<int, std::vector<EventListenerTouchOneByOne*>> claims;  // retained
 
@@ -106,6 +108,10 @@ struct EventDispatcher::Impl {
     if (it == listeners.end()) return;
     listeners.erase(it);
     l->registered_ = false;
+    if (l->node_) {
+      auto n = perNode.find(l->node_);
+      if (n != perNode.end() && --n->second == 0) perNode.erase(n);
+    }
     if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l)) {
       for (auto& [id, list] : claims) {
         auto at = std::find(list.begin(), list.end(), t);
@@ -174,6 +180,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   listener->node_ = node;
   listener->registered_ = true;
   impl_->listeners.push_back(listener);
+  ++impl_->perNode[node];
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -181,6 +188,9 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
+  auto n = impl_->perNode.find(node);
+  if (n == impl_->perNode.end()) return;
+  impl_->perNode.erase(n);
   std::vector<EventListener*> doomed;
   for (EventListener* l : impl_->listeners)
     if (l->node_ == node) doomed.push_back(l);

@@ -161,6 +161,20 @@ TEST_F(EventsTest, ListenersGoWithTheirNode) {
   p.node->removeFromParent();
   tickFrames(1);  // the pool lets go of the node at the end of the frame
   EXPECT_EQ(dispatcher()->getListenerCount(), before);
+
+  // A node's second listener, and listeners removed one by one or freed with their node.
+  Probe a = probe(scene(), "a"), b = probe(scene(), "b");
+  auto* second = EventListenerTouchOneByOne::create();
+  dispatcher()->addEventListenerWithSceneGraphPriority(second, a.node);
+  dispatcher()->removeEventListener(a.listener);
+  dispatcher()->removeEventListener(b.listener);
+  EXPECT_EQ(dispatcher()->getListenerCount(), before + 1);
+  Ref<EventListenerTouchOneByOne> kept(second);
+  a.node->removeFromParent();
+  b.node->removeFromParent();
+  tickFrames(1);
+  EXPECT_EQ(dispatcher()->getListenerCount(), before);
+  EXPECT_EQ(second->getNode(), nullptr);
 }
 
 TEST_F(EventsTest, NodeRemovingItselfFromItsTouchHandlerIsSafe) {
