@@ -26,6 +26,7 @@ constexpr size_t kMaxRuns = 64;
 
 // Off only for tests that compare waiting with playing every frame.
 bool gFramesWait = true;
+constexpr uint32_t kMaxRunFrames = std::numeric_limits<uint32_t>::max();
 
 bool alive(float timeToLive) { return !(timeToLive <= 0); }
 
@@ -216,15 +217,17 @@ void ParticleSystem::onExit() {
 void ParticleSystem::setFramesWait(bool on) { gFramesWait = on; }
 
 void ParticleSystem::update(float dt) {
+  // Frames wait only while nothing that decides it has changed (every such change plays them
+  // first), and a step the run has is a valid one.
+  if (waitRun_.count > 0 && sameStep(waitRun_.dt, dt) && waitRun_.count < kMaxRunFrames) {
+    ++waitRun_.count;
+    return;
+  }
   if (dt < 0 || !std::isfinite(dt)) return;
   // A frame that births in node space, or not at all, and cannot remove the system reads nothing
   // from outside: it waits. An active_ that waiting frames may yet clear only errs towards
   // playing.
   if (!autoRemove_ && (positionType_ == PositionType::GROUPED || !active_) && gFramesWait) {
-    if (waitRun_.count > 0 && sameStep(waitRun_.dt, dt) && waitRun_.count < std::numeric_limits<uint32_t>::max()) {
-      ++waitRun_.count;
-      return;
-    }
     if (waitRun_.count == 0 && !active_ && live_ == 0) return;  // nothing would change
     if (waitRun_.count > 0) {
       if (waitRuns_.size() == kMaxRuns) playWaiting();

@@ -156,7 +156,8 @@ class ParticleSystem : public Node {
   void update(float dt) override;
 
   // Whether frames that read nothing from outside may wait unplayed (the default); off, every
-  // frame is played at once, as a reference for what waiting must leave unchanged.
+  // frame is played at once, as a reference for what waiting must leave unchanged (set it before
+  // the systems run).
   static void setFramesWait(bool on);
 
  protected:
