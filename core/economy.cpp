@@ -39,8 +39,10 @@ double getPerSecondCoin() {
   return result;
 }
 
-int getBuyMaxMultiplyValue(int floor) {
-  switch (getBuyMaxReachNo()) {
+namespace {
+
+int quantityInMode(int mode, int floor) {
+  switch (mode) {
     case 0: return 1;
     case 1: return 5;
     case 2: return 10;
@@ -49,10 +51,15 @@ int getBuyMaxMultiplyValue(int floor) {
   }
 }
 
+}  // namespace
+
+int getBuyMaxMultiplyValue(int floor) { return quantityInMode(getBuyMaxReachNo(), floor); }
+
 double getHowManyCoinToUpgrade_Floor(int floor, bool single) {
   const double c = savestore::getDouble(savestore::key("setHowManyCoinToUpgrade_Store%d", floor));
-  if (getBuyMaxReachNo() == kMaxMode) return single ? c : getMaxMultiplyCoin(floor);
-  const int q = getBuyMaxMultiplyValue(floor);
+  const int mode = getBuyMaxReachNo();
+  if (mode == kMaxMode) return single ? c : getMaxMultiplyCoin(floor);
+  const int q = quantityInMode(mode, floor);
   if (single || q < 2) return c;
   // Growth times quantity in float, not a geometric sum.
   const float f = getMultiplyValue(floor) * static_cast<float>(q);

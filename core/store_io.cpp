@@ -1,6 +1,10 @@
 #include "core/store_io.h"
 
+#include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/text_format.h"
 #include "engine/settings.h"
@@ -79,7 +83,47 @@ Batch::~Batch() {
   }
 }
 
-std::string key(const char* fmt, int index) { return format(fmt, index); }
+namespace {
+
+// The keys of one format text, each made once.
+struct FormatKeys {
+  std::string fmt;
+  std::vector<std::unique_ptr<const std::string>> small;  // indices 0 .. kSmall - 1
+  std::unordered_map<int, const std::string> other;
+};
+constexpr int kSmall = 64;
+
+// Found by the format's address; the text is compared too, so a buffer reused for another format
+// gets keys of its own. Keys are never replaced, so a reference handed out stays valid.
+struct KeyCache {
+  std::unordered_map<const char*, FormatKeys*> byAddress;
+  std::vector<std::unique_ptr<FormatKeys>> owned;
+
+  FormatKeys& of(const char* fmt) {
+    auto it = byAddress.find(fmt);
+    if (it != byAddress.end() && std::strcmp(it->second->fmt.c_str(), fmt) == 0) return *it->second;
+    owned.push_back(std::make_unique<FormatKeys>());
+    owned.back()->fmt = fmt;
+    byAddress[fmt] = owned.back().get();
+    return *owned.back();
+  }
+};
+
+}  // namespace
+
+const std::string& key(const char* fmt, int index) {
+  thread_local KeyCache cache;
+  FormatKeys& keys = cache.of(fmt);
+  if (index >= 0 && index < kSmall) {
+    const auto i = static_cast<size_t>(index);
+    if (keys.small.size() <= i) keys.small.resize(i + 1);
+    if (!keys.small[i]) keys.small[i] = std::make_unique<const std::string>(format(fmt, index));
+    return *keys.small[i];
+  }
+  auto it = keys.other.find(index);
+  if (it == keys.other.end()) it = keys.other.emplace(index, format(fmt, index)).first;
+  return it->second;
+}
 
 void killAfterOperations(long n) { g_killAfter = n < 0 ? -1 : n; }
 bool isKilled() { return g_killAfter == 0; }

@@ -34,8 +34,9 @@ class Batch {
   Batch& operator=(const Batch&) = delete;
 };
 
-// "key%d" with the index.
-std::string key(const char* fmt, int index);
+// "key%d" with the index. Made once per format and index on each thread and kept: the reference
+// stays valid for the thread's lifetime.
+const std::string& key(const char* fmt, int index);
 
 // --- test hooks ---
 // After n more writes or flushes every further write and flush is dropped, as if the process had

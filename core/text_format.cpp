@@ -1,5 +1,7 @@
 #include "core/text_format.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -32,3 +34,54 @@ std::string format(const char* fmt, const std::string& a, const std::string& b, 
   return print(fmt, a.c_str(), b.c_str(), c.c_str());
 }
 #pragma GCC diagnostic pop
+
+void clockText(int h, int m, int s, char (&text)[48]) {
+  if (h < 0 || h > 99 || m < 0 || m > 99 || s < 0 || s > 99) {
+    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", h, m, s);
+    return;
+  }
+  const int parts[3] = {h, m, s};
+  char* p = text;
+  for (int part : parts) {
+    *p++ = static_cast<char>('0' + part / 10);
+    *p++ = static_cast<char>('0' + part % 10);
+    *p++ = ':';
+  }
+  p[-1] = '\0';
+}
+
+std::string fixedText(double x, int decimals) {
+  static constexpr double kScale[] = {1, 10, 100, 1000};
+  const bool inRange = decimals >= 0 && decimals <= 3;
+  const double scale = inRange ? kScale[decimals] : 1;
+  const double p = std::fabs(x) * scale;
+  // Below 2^51 every half between two whole numbers is a double, which the rounding needs.
+  if (!inRange || !(p < 1e15)) {
+    char buf[512];  // "%.3f" of the largest double has 313 characters
+    std::snprintf(buf, sizeof buf, "%.*f", inRange ? decimals : 0, x);
+    return buf;
+  }
+  // printf rounds the exact value of |x| times 10^decimals to the nearest whole number, a tie to
+  // the even one. The product p is rounded, but lies on the same side of every half as the exact
+  // product; only when p is a half itself does the rounding error decide (none: a true tie).
+  const double error = std::fma(std::fabs(x), scale, -p);
+  double whole = std::nearbyint(p);
+  const double below = std::floor(p);
+  if (p - below == 0.5 && error != 0) whole = error > 0 ? below + 1 : below;
+  auto n = static_cast<uint64_t>(whole);
+
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 || count <= decimals);
+  std::string text;
+  text.reserve(static_cast<size_t>(count) + 2);
+  if (std::signbit(x)) text.push_back('-');
+  for (int k = count - 1; k >= 0; --k) {
+    text.push_back(digits[k]);
+    if (k == decimals && k != 0) text.push_back('.');
+  }
+  return text;
+}

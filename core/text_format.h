@@ -13,3 +13,9 @@ std::string format(const char* fmt, const std::string& a, const std::string& b, 
 // fmt with a text then a number ("%s Floor Earnings X%d"), and the other way round.
 std::string format(const char* fmt, const std::string& s, int i);
 std::string format(const char* fmt, int i, const std::string& s);
+
+// "%.2d:%.2d:%.2d", a countdown's clock; parts of 0 to 99 are written without printf.
+void clockText(int h, int m, int s, char (&text)[48]);
+// printf's "%.<decimals>f" of x (decimals 0 to 3): the same text, bit for bit, made without printf
+// for the amounts a counter shows (below 1e15 in size) and by printf otherwise.
+std::string fixedText(double x, int decimals);

@@ -69,8 +69,8 @@ void Playarea::UpdateTimerForTapToStart(int i) {
 void Playarea::CountdownTick(int i) {
   ClockIcon[i]->setVisible(true);
   char text[48];
-  std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", TimerHour[i], TimerMinute[i], TimerSecond[i]);
-  TimerLabel[i]->setString(text);
+  clockText(TimerHour[i], TimerMinute[i], TimerSecond[i], text);
+  if (TimerLabel[i]->getString() != text) TimerLabel[i]->setString(text);
   if (TimerMinute[i] == 0 && TimerSecond[i] == 0) {
     TimerLabel[i]->stopAllActions();
     ProductionBar[i]->stopAllActions();

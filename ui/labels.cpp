@@ -60,6 +60,11 @@ void Refit(Label* label) {
 
 void SetTextAndRefit(Label* label, const std::string& text) {
   if (!label) return;
+  // A new text lays a shrinking label out afresh, as the re-fit would do again.
+  if (label->getOverflow() == Label::Overflow::SHRINK && label->getString() != text) {
+    label->setString(text);
+    return;
+  }
   label->setString(text);
   Refit(label);
 }

@@ -1,8 +1,9 @@
 #include "ui/number_format.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+
+#include "core/text_format.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ constexpr SuffixRow kSuffixes[] = {
     {35, "Oto", 1e19, true},   {36, "Nov", 1e20, true},   {1 << 30, "Vig", 1e21, true},
 };
 
-std::string printed(const char* fmt, double x) {
-  char buf[512];  // "%.0f" of the largest double has 309 digits
-  std::snprintf(buf, sizeof buf, fmt, x);
-  return buf;
-}
-
-int printedLength(double x) { return static_cast<int>(printed("%.0f", x).size()); }
+int printedLength(double x) { return static_cast<int>(fixedText(x, 0).size()); }
 
 // The row of a length of 4 or more, and x divided by its divisor.
 const SuffixRow& scale(double x, int length, double* quotient) {
@@ -79,21 +74,21 @@ Recent& recent() {
 
 std::string makeValue(double x, bool twoDecimals) {
   const int length = printedLength(x);
-  if (length <= 3) return printed(twoDecimals ? "%.2f" : "%.0f", x);
+  if (length <= 3) return fixedText(x, twoDecimals ? 2 : 0);
   double q = 0;
   const SuffixRow& row = scale(x, length, &q);
-  return printed("%.1f", q) + row.suffix;
+  return fixedText(q, 1) + row.suffix;
 }
 
 std::string makeValueDifferent(double x, bool numberPart, bool smallDecimals) {
   const int length = printedLength(x);
   if (length <= 3) {
-    if (!smallDecimals) return printed("%.0f", x);
-    return numberPart ? printed("%.2f", x) : std::string();
+    if (!smallDecimals) return fixedText(x, 0);
+    return numberPart ? fixedText(x, 2) : std::string();
   }
   double q = 0;
   const SuffixRow& row = scale(x, length, &q);
-  return numberPart ? printed("%.2f", q) : std::string(row.suffix);
+  return numberPart ? fixedText(q, 2) : std::string(row.suffix);
 }
 
 }  // namespace

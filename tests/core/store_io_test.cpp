@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/store_io.h"
+#include "core/text_format.h"
 #include "state_test.h"
 
 namespace {
@@ -128,6 +131,38 @@ TEST_F(TakeFlagThreadTest, AFlagRaisedAtAnyPointOfThePollIsTakenOnce) {
   savestore::setInt("RiseToFameDiamond", 1);
   EXPECT_FALSE(savestore::takeFlag("RiseToFameDiamond"));
   EXPECT_EQ(savestore::getInt("RiseToFameDiamond"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys are made once and kept: each is the format's text with the index, also for a buffer that
+// held another format at the same address, on any thread, and a key handed out earlier keeps
+// its text.
+TEST(StoreKeys, KeysAreTheFormatsTextsWhereverTheyComeFrom) {
+  const char* const formats[] = {"setPerItemFloorRewardPrize%d", "Honor%dPrize", "Booster%dStoreInStorage",
+                                 "addAchivementProgress%d", "%d"};
+  const int indices[] = {0, 1, 9, 42, 63, 64, 65, 1000, -1, -7, 2147483647};
+  for (int round = 0; round < 2; ++round)
+    for (const char* fmt : formats)
+      for (int i : indices) EXPECT_EQ(key(fmt, i), format(fmt, i)) << fmt << " " << i << " round " << round;
+
+  char buffer[32] = "Manager%dPrize";
+  const std::string& before = key(buffer, 3);
+  std::snprintf(buffer, sizeof buffer, "MasterChef%%dLevel");
+  EXPECT_EQ(key(buffer, 3), "MasterChef3Level");
+  EXPECT_EQ(key(buffer, 70), "MasterChef70Level");
+  std::snprintf(buffer, sizeof buffer, "Manager%%dPrize");
+  EXPECT_EQ(key(buffer, 3), "Manager3Prize");
+  EXPECT_EQ(before, "Manager3Prize");
+
+  std::vector<std::string> seen;
+  std::thread other([&] {
+    for (int i : indices) seen.push_back(key("Honor%dPrize", i));
+  });
+  other.join();
+  for (size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], format("Honor%dPrize", indices[k]));
 }
 
 }  // namespace
