@@ -56,8 +56,11 @@ int quantityInMode(int mode, int floor) {
 int getBuyMaxMultiplyValue(int floor) { return quantityInMode(getBuyMaxReachNo(), floor); }
 
 double getHowManyCoinToUpgrade_Floor(int floor, bool single) {
+  return getHowManyCoinToUpgrade_Floor(floor, single, getBuyMaxReachNo());
+}
+
+double getHowManyCoinToUpgrade_Floor(int floor, bool single, int mode) {
   const double c = savestore::getDouble(savestore::key("setHowManyCoinToUpgrade_Store%d", floor));
-  const int mode = getBuyMaxReachNo();
   if (mode == kMaxMode) return single ? c : getMaxMultiplyCoin(floor);
   const int q = quantityInMode(mode, floor);
   if (single || q < 2) return c;

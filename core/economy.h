@@ -10,6 +10,8 @@ int getBuyMaxMultiplyValue(int floor);
 void saveBuyMaxMultiplyNumber();
 // The cost of one upgrade (single) or of the current quantity.
 double getHowManyCoinToUpgrade_Floor(int floor, bool single);
+// The same with the buy mode (getBuyMaxReachNo) already read, for a refresh of every floor.
+double getHowManyCoinToUpgrade_Floor(int floor, bool single, int mode);
 // Stores the coin step per fame point of the current country.
 void setCoinDifferenceToIncreaseOneFame();
 // One step of the fame logic: at most one grant of honor received per call.

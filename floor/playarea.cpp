@@ -88,7 +88,7 @@ void pulse(Node* node, float to, float each, unsigned times) {
   node->runAction(Repeat::create(Sequence::create(ScaleTo::create(each, to), ScaleTo::create(each, 1.0f)), times));
 }
 
-std::string timerShowKey(int id) { return format("isTimerShow_%d", id); }
+const std::string& timerShowKey(int id) { return savestore::key("isTimerShow_%d", id); }
 
 int clampToInt(double d) {
   if (!(d > 0)) return 0;
@@ -323,7 +323,7 @@ void Playarea::TopSidePanelCreate() {
   runForever(TopBadgeTicker[2], 2.0f, [this] {
     bool claimable = false;
     for (int i = 0; i <= 42 && !claimable; ++i)
-      claimable = getAchivementProgress(i) >= 100 && !savestore::getBool(format("AchievementClaim%d", i));
+      claimable = getAchivementProgress(i) >= 100 && !savestore::getBool(savestore::key("AchievementClaim%d", i));
     TopBadge[2]->setVisible(claimable);
   });
 }

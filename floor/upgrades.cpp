@@ -277,8 +277,9 @@ void Playarea::UpdateButtonValue(float) {
     SetAvailable(UnlockButton[open], can);
     ShowButtonPicture(UnlockButton[open], can ? "PA_LockShuttor_Button2.png" : "PA_LockShuttor_Button1.png");
   }
+  const int mode = getBuyMaxReachNo();
   for (int i = 0; i < static_cast<int>(UpgradeButton.size()); ++i) {
-    const bool can = coins >= getHowManyCoinToUpgrade_Floor(i, false);
+    const bool can = coins >= getHowManyCoinToUpgrade_Floor(i, false, mode);
     ShowButtonPicture(UpgradeButton[i], can ? "PA_UpgradeButton.png" : "PA_UpgradeButtonDisable.png");
     SetAvailable(UpgradeButton[i], can);
     if (UpgradeGlow[i]) UpgradeGlow[i]->setVisible(can);
