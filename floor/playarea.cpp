@@ -669,8 +669,9 @@ void Playarea::FullScreenAdShow() {
 bool Playarea::CheckPM_Exlamation() {
   if (getTotalCurrentHonor() >= getHonorPrize(getTopHonor())) return true;
   if (getTotalCoin() >= getManagerPrize(getTopManager())) return true;
+  const double badges = getTotalCupan();
   for (int i = 0; i < 10; ++i)
-    if (getTotalCupan() >= getMasterChefPrize(i)) return true;
+    if (badges >= getMasterChefPrize(i)) return true;
   return false;
 }
 

@@ -36,7 +36,8 @@ int cycleSeconds(double duration) {
 }
 
 Sprite* box(Node* parent, Vec2 pos, int z) {
-  Sprite* s = TPSprite::create("PAF_PackingMachine_Box.png");
+  static const std::string kPicture = "PAF_PackingMachine_Box.png";
+  Sprite* s = TPSprite::create(kPicture);
   s->setPosition(pos);
   parent->addChild(s, z);
   return s;
