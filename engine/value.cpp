@@ -264,36 +264,42 @@ struct Reader {
   bool read(const pugi::xml_node& n, int depth, Value& out) {
     if (depth > kMaxPlistDepth) return fail("nested deeper than " + std::to_string(kMaxPlistDepth), n);
     const char* name = n.name();
+    // Containers are filled in place: each value is read straight into its slot.
     if (!std::strcmp(name, "dict")) {
-      ValueMap map;
+      out = Value();
+      ValueMap& map = out.asValueMap();
       pugi::xml_node child = n.first_child();
       while (child) {
         if (child.type() != pugi::node_element) { child = child.next_sibling(); continue; }
         if (std::strcmp(child.name(), "key") != 0) return fail("a dict entry without <key>", child);
-        std::string key = child.child_value();
+        const char* key = child.child_value();
         pugi::xml_node valueNode = child.next_sibling();
         while (valueNode && valueNode.type() != pugi::node_element) valueNode = valueNode.next_sibling();
-        if (!valueNode) return fail("key \"" + key + "\" without a value", child);
-        Value v;
-        if (!read(valueNode, depth + 1, v)) return false;
-        map[key] = std::move(v);  // a repeated key: the last one holds
+        if (!valueNode) return fail("key \"" + std::string(key) + "\" without a value", child);
+        Value* slot;
+        // Files list their keys in order: a key after the last one goes to the end unsearched.
+        if (map.empty() || map.rbegin()->first.compare(key) < 0) {
+          slot = &map.emplace_hint(map.end(), key, Value())->second;
+        } else {
+          slot = &map[key];  // a repeated key: the last one holds
+          *slot = Value();
+        }
+        if (!read(valueNode, depth + 1, *slot)) return false;
         child = valueNode.next_sibling();
       }
-      out = Value(std::move(map));
       return true;
     }
     if (!std::strcmp(name, "array")) {
-      ValueVector vec;
+      out = Value();
+      ValueVector& vec = out.asValueVector();
       for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        Value v;
-        if (!read(child, depth + 1, v)) return false;
-        vec.push_back(std::move(v));
+        vec.emplace_back();
+        if (!read(child, depth + 1, vec.back())) return false;
       }
-      out = Value(std::move(vec));
       return true;
     }
-    if (!std::strcmp(name, "string")) { out = Value(std::string(n.child_value())); return true; }
+    if (!std::strcmp(name, "string")) { out = Value(n.child_value()); return true; }
     if (!std::strcmp(name, "integer")) {
       int64_t v;
       if (!parseInteger(n.child_value(), v)) return fail("a malformed integer", n);
@@ -356,6 +362,22 @@ PlistResult parsePlist(const char* data, size_t size) {
 
 // --- geometry texts -------------------------------------------------------------------------------
 namespace {
+// Sheets hold whole numbers: one of at most 15 digits, ended by what ends a number here, is
+// exactly the double strtod reads (-0 included); anything else is left to strtod.
+bool plainInteger(const char* p, double& v, const char*& end) {
+  const char* q = p;
+  const bool negative = *q == '-';
+  if (negative) ++q;
+  const char* digits = q;
+  uint64_t n = 0;
+  while (*q >= '0' && *q <= '9' && q - digits < 15) n = n * 10 + static_cast<uint64_t>(*q++ - '0');
+  const char c = *q;
+  if (q == digits || !(c == '\0' || c == '{' || c == '}' || c == ',' || c == ' ' || c == '\t')) return false;
+  v = negative ? -static_cast<double>(n) : static_cast<double>(n);
+  end = q;
+  return true;
+}
+
 // Reads numbers out of a text made of numbers, braces, commas and spaces.
 bool readNumbers(const std::string& text, float* out, int count) {
   int n = 0;
@@ -363,8 +385,13 @@ bool readNumbers(const std::string& text, float* out, int count) {
   while (*p) {
     char c = *p;
     if (c == '{' || c == '}' || c == ',' || c == ' ' || c == '\t') { ++p; continue; }
-    char* end = nullptr;
-    double v = std::strtod(p, &end);
+    const char* end = nullptr;
+    double v;
+    if (!plainInteger(p, v, end)) {
+      char* e = nullptr;
+      v = std::strtod(p, &e);
+      end = e;
+    }
     if (end == p) return false;
     // The value must survive the narrowing: a double beyond the float range would become an
     // infinity (and converting it is undefined).

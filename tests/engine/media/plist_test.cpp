@@ -1,3 +1,7 @@
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +151,48 @@ TEST(PlistReader, GeometryTexts) {
     EXPECT_FALSE(parseVec2Text(bad, x, y)) << bad;
   for (const char* bad : {"{1,2,3,4}", "{{1,2},{3}}", "{{1,2},{3,4}}}", "{{1,2}{3,4,5}}", "{{0,1e39},{4,4}}"})
     EXPECT_FALSE(parseRectText(bad, x, y, w, h)) << bad;
+}
+
+// Whole numbers take a shorter way than strtod: every number must still read bit for bit as
+// strtod narrowed to float reads it, whichever way it takes.
+TEST(PlistReader, GeometryNumbersReadAsStrtodReadsThem) {
+  auto reference = [](const std::string& token, float& out) {
+    char* end = nullptr;
+    const double d = std::strtod(token.c_str(), &end);
+    if (end == token.c_str() || *end || !(std::fabs(d) <= static_cast<double>(FLT_MAX))) return false;
+    out = static_cast<float>(d);
+    return true;
+  };
+  const char* tokens[] = {"0", "-0", "7", "007", "-12", "16777217", "-16777219", "123456789012345",
+                          "-999999999999999", "1234567890123456", "99999999999999999999", "12.5", "1e3", "5.",
+                          "0x1A", "+5", "1e-45", "-0.0", "340282346638528859811704183484516925440"};
+  for (const char* token : tokens) {
+    float want = 0, x = 1, y = 1;
+    const bool ok = reference(token, want);
+    const std::string text = std::string("{") + token + ", 0}";
+    ASSERT_EQ(parseVec2Text(text, x, y), ok) << text;
+    if (!ok) continue;
+    EXPECT_EQ(std::memcmp(&x, &want, sizeof x), 0) << text << ": " << x << " against " << want;
+  }
+  // Glued to what follows, a number is read by strtod as far as it goes.
+  float x, y;
+  EXPECT_TRUE(parseVec2Text("{5-3}", x, y));
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, -3);
+  for (const char* bad : {"{-,1}", "{--5,1}", "{12abc,1}", "{1,2x}"}) EXPECT_FALSE(parseVec2Text(bad, x, y)) << bad;
+}
+
+TEST(PlistReader, KeysOutOfOrderOrRepeatedKeepTheLastValueOfEach) {
+  PlistResult r = parsePlist(doc(
+      "<dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
+      "<key>c</key><dict><key>x</key><true/></dict><key>b</key><string>3</string>"
+      "<key>c</key><array><integer>4</integer></array></dict>"));
+  ASSERT_TRUE(r.ok) << r.error;
+  const ValueMap& m = r.root.asValueMap();
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m.at("a"), Value(2));
+  EXPECT_EQ(m.at("b"), Value("3"));
+  EXPECT_EQ(m.at("c"), Value(ValueVector{Value(4)}));
 }
 
 class DictionaryFiles : public MediaTest {};
