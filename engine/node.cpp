@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/action_waits.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/events.h"
@@ -60,6 +61,7 @@ Node::~Node() {
     d->getScheduler()->unscheduleUpdate(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
   }
+  if (actionEntry_) detail::actionTargetGone(actionEntry_);  // an entry not yet compacted
   std::vector<Node*> children;
   children.swap(children_);
   for (Node* c : children) {
@@ -274,6 +276,7 @@ Rect Node::getBoundingBox() const {
 
 void Node::setRunningState(bool running) {
   running_ = running;
+  if (actionEntry_) detail::actionTargetChanged(actionEntry_);
   if (running) {
     // Whatever was started before the node entered counts from now.
     if (Director* d = Director::existing()) {
@@ -333,8 +336,15 @@ void Node::cleanup() {
   }
 }
 
-void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::pause() {
+  paused_ = true;
+  if (actionEntry_) detail::actionTargetChanged(actionEntry_);
+}
+
+void Node::resume() {
+  paused_ = false;
+  if (actionEntry_) detail::actionTargetChanged(actionEntry_);
+}
 
 // --- actions -----------------------------------------------------------------------------------
 

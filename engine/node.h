@@ -12,6 +12,10 @@ namespace stage {
 
 class Action;
 class Scene;
+namespace detail {
+struct ActionEntry;
+struct ActionBook;
+}  // namespace detail
 
 class Node : public Object {
  public:
@@ -240,11 +244,13 @@ class Node : public Object {
 
  private:
   friend class ActionManager;
+  friend struct detail::ActionBook;
   void freshenNow() const;
   void moved() { placed_ = ++placements_; }
   static inline uint64_t placements_ = 0;  // the last stamp given
   uint64_t placed_ = ++placements_;
   mutable bool owed_ = false;  // some action of the director's action manager owes it updates
+  detail::ActionEntry* actionEntry_ = nullptr;  // its actions there, told of its running state
 };
 
 // The root of what the director shows.

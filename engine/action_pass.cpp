@@ -1,0 +1,241 @@
+// The frame's pass over the running actions: it visits, in the order the entries were made, the
+// entries walked in every frame, those the queue says may end a wait in this frame, and those
+// made walkable during the pass ahead of it; what each visit does is as described in
+// action_manager.cpp.
+//
+// A queued entry is owed, without being visited, every frame time that a visit would have owed
+// it: the queue takes an entry only while its target runs unpaused, and only while the frame
+// times it would be owed are no finer than its clocks. Its owed time is then the difference of
+// two readings of the queue's clock, a sum of frame times that are all multiples of 2^clockGrain
+// and that stays below 2^(52 + clockGrain): each reading and their difference are exact, so
+// this is exactly the sum a visit per frame would have made. A frame that would break this (a
+// finer time, a negative or non-finite one, or a clock grown too large) first hands every queued
+// entry its time and has the pass visit it, as before, and the clock starts again from 0.
+#include <algorithm>
+
+#include "engine/action_entries.h"
+#include "engine/action_waits.h"
+#include "engine/frame_clock.h"
+#include "engine/node.h"
+
+namespace stage {
+namespace detail {
+
+namespace {
+
+using Where = ActionEntry::Where;
+
+// As objects, so that the heap and sort code inline them.
+constexpr auto laterSeq = [](const ActionEntry* a, const ActionEntry* b) { return a->seq > b->seq; };
+constexpr auto earlierSeq = [](const ActionEntry* a, const ActionEntry* b) { return a->seq < b->seq; };
+
+// Whether the sums of a wait that begins at clock top and lasts less than left stay exact.
+bool exactWait(const ActionSlot& s) { return s.top + s.left < s.exactBelow * 0.5; }
+
+// Whether the waiting action of slot s may be owed dt more without a step.
+bool oweMore(ActionSlot& s, double dt, int dtGrain) {
+  if (!(dt >= 0)) return false;
+  if (dtGrain < s.grain) {
+    s.grain = dtGrain;
+    s.exactBelow = pow2(53 + dtGrain);
+    if (!exactWait(s)) return false;
+  }
+  const double owed = s.owed + dt;
+  if (!(owed < s.left)) return false;
+  s.owed = owed;
+  return true;
+}
+
+}  // namespace
+
+void ActionBook::flush() {
+  for (std::vector<Due>& bucket : wheel) {
+    for (const Due& d : bucket)
+      if (!d.stale()) {
+        unqueue(d.entry);
+        walk(d.entry);
+      }
+    bucket.clear();
+  }
+  items = 0;
+}
+
+void ActionBook::dropStale() {
+  items = 0;
+  for (std::vector<Due>& bucket : wheel) {
+    bucket.erase(std::remove_if(bucket.begin(), bucket.end(), [](const Due& d) { return d.stale(); }), bucket.end());
+    items += bucket.size();
+  }
+}
+
+void ActionBook::begin(float dt, int dtGrain) {
+  ++passes;
+  const bool absorbed = tweensWait && dt >= 0 && dtGrain >= clockGrain && clock + dt < pow2(52 + clockGrain);
+  if (!absorbed) {
+    flush();
+    clock = 0;
+    if (dt >= 0) clockGrain = dtGrain;
+  }
+  clockBefore = clock;
+  clockAfter = absorbed ? clock + dt : clock;
+  inPass = true;
+  cursor = 0;
+  // The entries whose wait may end in this frame, owed up to its start.
+  // Every item lies in a bucket from the one of the clock's last reading on.
+  const int64_t first = bucketOf(clockBefore);
+  const int64_t last = std::min(bucketOf(clockAfter), first + kBuckets - 1);
+  for (int64_t b = first; b <= last; ++b) {
+    std::vector<Due>& bucket = wheel[b & (kBuckets - 1)];
+    for (size_t i = 0; i < bucket.size();) {
+      const Due d = bucket[i];
+      if (d.at > clockAfter) {  // later in the bucket, or in a later turn
+        ++i;
+        continue;
+      }
+      bucket[i] = bucket.back();
+      bucket.pop_back();
+      --items;
+      if (d.stale()) continue;
+      unqueue(d.entry);
+      d.entry->where = Where::Walked;
+      late.push_back(d.entry);
+    }
+  }
+  std::sort(late.begin(), late.end(), earlierSeq);
+  work.resize(walked.size() + late.size());
+  std::merge(walked.begin(), walked.end(), late.begin(), late.end(), work.begin(), earlierSeq);
+  walked.clear();
+  late.clear();
+}
+
+// Where an entry goes after its visit.
+void ActionBook::settle(ActionEntry* e) {
+  if (e->alive == 0 || !e->target->isRunning() || e->target->isPaused()) {
+    e->where = Where::Parked;
+    return;
+  }
+  if (!e->waitsAll || !tweensWait || e->grainMax > clockGrain) {
+    kept.push_back(e);
+    return;
+  }
+  e->where = Where::Queued;
+  e->since = clockAfter;
+  ++e->ticket;
+  ++queued;
+  // At the earliest, whatever the rounding: the visit then checks the wait exactly.
+  const double at = e->since + (e->leftAll - e->owedAll);
+  const double early = at - at * 0x1p-48;
+  // Not behind the bucket the next frame looks at first.
+  wheel[std::max(bucketOf(early), bucketOf(clockAfter)) & (kBuckets - 1)].push_back(Due{early, e, e->ticket});
+  ++items;
+  if (e->tweensAll) e->target->owed_ = true;
+}
+
+void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
+  if (e->where != Where::Walked || e->visited == passes) return;
+  e->visited = passes;
+  cursor = e->seq;
+  if (e->alive == 0) {
+    e->where = Where::Parked;
+    return;
+  }
+  Node* target = e->target;
+  if (!target->isRunning() || target->isPaused()) {
+    e->where = Where::Parked;
+    return;
+  }
+  if (e->waitsAll) {
+    if (dt >= 0 && dtGrain >= e->grainMax && e->owedAll + dt < e->leftAll) {
+      e->owedAll += dt;
+      if (e->tweensAll) target->owed_ = true;
+      settle(e);
+      return;
+    }
+    spill(e);
+  }
+  bool held = false;  // the target is retained around the steps, which may remove it
+  bool broke = false;
+  for (size_t i = 0; i < e->slots.size(); ++i) {
+    ActionSlot& s = e->slots[i];
+    if (!s.alive || s.stamp == frame) continue;
+    if (!target->isRunning() || target->isPaused()) {
+      broke = true;
+      break;
+    }
+    if (s.left > 0) {
+      if (oweMore(s, dt, dtGrain)) {
+        if (s.tweens) target->owed_ = true;
+        continue;
+      }
+      s.left = 0;
+      if (s.owed != s.handed) s.action->passWaited(s.owed - s.handed);
+      s.owed = s.handed = 0;
+    }
+    if (!held) {
+      target->retain();
+      held = true;
+    }
+    Action* a = s.action;
+    a->retain();
+    a->step(dt);
+    // The step may have added slots: index again.
+    if (e->slots[i].alive) {
+      Action::Waiting w;
+      if (a->isDone()) {
+        kill(e, i);
+      } else if (a->waiting(w) && (tweensWait || !w.tweens)) {
+        ActionSlot& t = e->slots[i];
+        t.left = w.left;
+        t.top = w.top;
+        t.grain = w.grain;
+        t.exactBelow = pow2(53 + w.grain);
+        t.owed = t.handed = 0;
+        t.tweens = w.tweens;
+        if (!exactWait(t)) t.left = 0;
+      }
+    }
+    a->release();
+  }
+  if (!broke && e->alive != 0) gather(e, frame);
+  settle(e);
+  if (held) target->release();  // may free the target; its entry is then empty
+}
+
+void ActionBook::update(float dt) {
+  Busy busy(*this);
+  const uint64_t frame = advanceFrame();
+  const int dtGrain = grainOf(dt);
+  begin(dt, dtGrain);
+  // Entries and slots added during the pass come after it; their stamp keeps them for next frame.
+  size_t k = 0;
+  for (;;) {
+    ActionEntry* e;
+    if (k < work.size() && (ahead.empty() || work[k]->seq < ahead.front()->seq)) {
+      // The entries and their targets lie all over the heap: fetch them some turns ahead.
+      if (k + 8 < work.size()) __builtin_prefetch(work[k + 8]);
+      if (k + 4 < work.size()) {
+        const ActionEntry* next = work[k + 4];
+        // An entry with live actions has a live target.
+        if (next->alive != 0) __builtin_prefetch(next->target->runningStateAddress());
+        __builtin_prefetch(next->slots.data());
+      }
+      e = work[k++];
+    } else if (!ahead.empty()) {
+      std::pop_heap(ahead.begin(), ahead.end(), laterSeq);
+      e = ahead.back();
+      ahead.pop_back();
+    } else {
+      break;
+    }
+    visit(e, dt, dtGrain, frame);
+  }
+  clock = clockAfter;
+  inPass = false;
+  walked.swap(kept);
+  kept.clear();
+  work.clear();
+  if (items > 64 && items > 2 * queued) dropStale();
+}
+
+}  // namespace detail
+}  // namespace stage
