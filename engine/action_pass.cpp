@@ -11,6 +11,8 @@
 // this is exactly the sum a visit per frame would have made. A frame that would break this (a
 // finer time, a negative or non-finite one, or a clock grown too large) first hands every queued
 // entry its time and has the pass visit it, as before, and the clock starts again from 0.
+// With tweens stepped in every frame (setTweensWait(false)) nothing is queued either: every entry
+// is visited in every frame, the reference for what the queue must leave unchanged.
 #include <algorithm>
 
 #include "engine/action_entries.h"
