@@ -6,6 +6,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/events.h"
+#include "engine/lazy_sources.h"
 #include "engine/scheduler.h"
 #include "engine/seams.h"
 
@@ -54,7 +55,8 @@ Node* Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
-  owed_ = false;  // what is owed dies with the node
+  owed_ = lazy_ = false;  // what is owed dies with the node
+  if (lazyKnown_) LazySources::forget(this);
   if (Director* d = Director::existing()) {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAll(this);
@@ -200,8 +202,13 @@ Scene* Node::getScene() const {
 }
 
 void Node::freshenNow() const {
-  owed_ = false;
-  if (Director* d = Director::existing()) d->getActionManager()->freshen(const_cast<Node*>(this));
+  // Both cleared first, so that the sets below do not come back here. The lazy sources go first:
+  // in a frame they run before the action pass, whose tweens win on the properties both drive.
+  const bool tweens = owed_, lazy = lazy_;
+  owed_ = lazy_ = false;
+  if (lazy) LazySources::settle(this);
+  if (tweens)
+    if (Director* d = Director::existing()) d->getActionManager()->freshen(const_cast<Node*>(this));
 }
 
 // --- colour and visibility ---------------------------------------------------------------------
@@ -259,16 +266,19 @@ Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTr
 Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
+  freshen();
   const Vec2 ap(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
   return convertToNodeSpace(world) - ap;
 }
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
+  freshen();
   const Vec2 ap(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
   return convertToWorldSpace(local + ap);
 }
 
 Rect Node::getBoundingBox() const {
+  freshen();
   return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 

@@ -11,6 +11,7 @@
 namespace stage {
 
 class Action;
+class LazySources;
 class Scene;
 namespace detail {
 struct ActionEntry;
@@ -86,8 +87,12 @@ class Node : public Object {
     ignoreAnchorForPosition_ = v;
     moved();
   }
-  const Size& getContentSize() const { return contentSize_; }
+  const Size& getContentSize() const {
+    freshen();
+    return contentSize_;
+  }
   virtual void setContentSize(const Size& s) {
+    freshen();
     contentSize_ = s;
     moved();
   }
@@ -209,11 +214,11 @@ class Node : public Object {
   void enumerate(const std::function<void(Node*)>& visit);
 
  protected:
-  // Brings up to date what running actions owe this node: a tween that the action manager steps
-  // only when its end is near sets the properties it drives when they are next read or written,
-  // to exactly what its steps would have set.
+  // Brings up to date what running actions and lazy sources owe this node: a tween that the
+  // action manager steps only when its end is near sets the properties it drives when they are
+  // next read or written, to exactly what its steps would have set.
   void freshen() const {
-    if (owed_) freshenNow();
+    if (owed_ | lazy_) freshenNow();
   }
   void setRunningState(bool running);
   void sortChildren() const;
@@ -245,11 +250,14 @@ class Node : public Object {
  private:
   friend class ActionManager;
   friend struct detail::ActionBook;
+  friend class LazySources;
   void freshenNow() const;
   void moved() { placed_ = ++placements_; }
   static inline uint64_t placements_ = 0;  // the last stamp given
   uint64_t placed_ = ++placements_;
   mutable bool owed_ = false;  // some action of the director's action manager owes it updates
+  mutable bool lazy_ = false;  // some lazy source owes it updates
+  bool lazyKnown_ = false;     // it has lazy sources
   detail::ActionEntry* actionEntry_ = nullptr;  // its actions there, told of its running state
 };
 

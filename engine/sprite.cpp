@@ -392,6 +392,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 }
 
 void Sprite::showPicture(Texture2D* texture, SpriteFrame* frame, const std::string& pictureName, bool missing) {
+  freshen();
   if (texture) texture->retain();
   if (frame) frame->retain();
   if (texture_) texture_->release();
@@ -453,6 +454,7 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
+  freshen();
   if (frame_) return frame_;
   if (!texture_ && !missing_) return nullptr;
   if (!fileFrame_) {
@@ -465,12 +467,14 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
   if (!frame) return false;
+  freshen();
   if (frame == frame_ || frame == fileFrame_) return true;
   return frame->getTexture() == texture_ && frame->getRect() == rect_ &&
          frame->getPictureName() == pictureName_;
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+  freshen();
   rect_ = rect;
   rotated_ = rotated;
   if (fileFrame_) {

@@ -175,21 +175,39 @@ class Sprite : public Node {
   void setSpriteFrame(const std::string& frameName);  // an absent frame is recorded as missing
   virtual void setTexture(const std::string& file);  // a missing file is recorded as missing
   virtual void setTexture(Texture2D* texture);       // the whole texture
-  Texture2D* getTexture() const { return texture_; }
+  Texture2D* getTexture() const {
+    freshen();
+    return texture_;
+  }
   // The frame shown; for a sprite made from a file, a frame of the whole file. Null when empty.
   SpriteFrame* getSpriteFrame() const;
   bool isFrameDisplayed(SpriteFrame* frame) const;
   virtual void setTextureRect(const Rect& rect, bool rotated = false, const Size& untrimmedSize = Size());
-  const Rect& getTextureRect() const { return rect_; }
-  bool isTextureRectRotated() const { return rotated_; }
+  const Rect& getTextureRect() const {
+    freshen();
+    return rect_;
+  }
+  bool isTextureRectRotated() const {
+    freshen();
+    return rotated_;
+  }
   // Offset of the trimmed picture inside the content box (from the frame).
-  const Vec2& getFrameOffset() const { return frameOffset_; }
+  const Vec2& getFrameOffset() const {
+    freshen();
+    return frameOffset_;
+  }
 
   // The picture's name for the renderer's placeholders and scene dumps: the frame name, else the
   // file name; "" for an empty sprite.
-  const std::string& getPictureName() const { return pictureName_; }
+  const std::string& getPictureName() const {
+    freshen();
+    return pictureName_;
+  }
   // The picture was asked for but not found (drawn as a placeholder of the missing size).
-  bool isPictureMissing() const { return missing_; }
+  bool isPictureMissing() const {
+    freshen();
+    return missing_;
+  }
 
   // Mirroring of the picture (not of children); the flip actions call these.
   virtual void setFlippedX(bool flipped) { flippedX_ = flipped; }
@@ -204,7 +222,11 @@ class Sprite : public Node {
 
   // The program the sprite draws with (null: the standard one). Retained.
   void setProgramState(ProgramState* state);
-  ProgramState* getProgramState() const { return programState_; }
+  // Its uniforms may hold what the sprite's lazy sources set.
+  ProgramState* getProgramState() const {
+    freshen();
+    return programState_;
+  }
 
  protected:
   void showPicture(Texture2D* texture, SpriteFrame* frame, const std::string& pictureName, bool missing);

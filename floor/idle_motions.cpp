@@ -6,6 +6,7 @@
 
 #include "engine/animation.h"
 #include "engine/director.h"
+#include "engine/lazy_sources.h"
 #include "engine/node.h"
 #include "engine/seams.h"
 #include "engine/sprite.h"
@@ -338,21 +339,73 @@ class WindowTest {
   bool known_ = false, result_ = false;
 };
 
+bool gWait = true;
+
 }  // namespace
+
+void SetIdleMotionsWait(bool wait) { gWait = wait; }
+
+// A wall's clock and window test, run every frame. Waiting, a frame on the window marks every part
+// as owed and notes its time; a part owed is set at that time when it is read or written, and when
+// the wall's schedule ends.
+class IdleMotions::Driver final : public LazySource {
+ public:
+  Driver(IdleMotions&& motions, Node* wall, bool wait) : motions_(std::move(motions)), wall_(wall), wait_(wait) {
+    if (!wait_) return;
+    const auto n = static_cast<uint32_t>(motions_.tracks_.size());
+    owes_.assign(n, 0);
+    for (uint32_t i = 0; i < n; ++i) LazySources::enlist(motions_.tracks_[i].node, this, i);
+  }
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+  ~Driver() {
+    if (!wait_) return;
+    for (const IdleTrack& k : motions_.tracks_)
+      if (k.node) LazySources::release(k.node, this);
+  }
+
+  void frame(float dt) {
+    elapsed_ += dt;
+    // The highest parts stand some 70 above their wall's top edge; nothing hangs much below it.
+    if (!window_.onScreen(wall_, 80)) return;
+    if (!wait_) {
+      motions_.apply(elapsed_);
+      return;
+    }
+    // Marked before the time moves on: what a part is still owed is settled at the last time.
+    for (size_t i = 0; i < owes_.size(); ++i)
+      if (Node* n = motions_.tracks_[i].node) {
+        LazySources::owe(n);
+        owes_[i] = 1;
+      }
+    at_ = elapsed_;
+  }
+
+  void settle(Node*, uint32_t key) override {
+    if (!owes_[key]) return;
+    owes_[key] = 0;
+    Apply(motions_.tracks_[key], at_);
+  }
+
+  void forget(uint32_t key) override {
+    motions_.tracks_[key].node = nullptr;
+    owes_[key] = 0;
+  }
+
+ private:
+  IdleMotions motions_;
+  Node* wall_;
+  WindowTest window_;
+  double elapsed_ = 0;
+  double at_ = 0;              // of the last frame on the window
+  std::vector<uint8_t> owes_;  // by track
+  bool wait_;
+};
 
 void IdleMotions::attach(Node* wall) {
   if (tracks_.empty()) return;
-  auto motions = std::make_shared<IdleMotions>(std::move(*this));
-  auto elapsed = std::make_shared<double>(0);
-  auto window = std::make_shared<WindowTest>();
-  // The highest parts stand some 70 above their wall's top edge; nothing hangs much below it.
-  const float margin = 80;
-  wall->schedule(
-      [motions, elapsed, window, wall, margin](float dt) {
-        *elapsed += dt;
-        if (window->onScreen(wall, margin)) motions->apply(*elapsed);
-      },
-      "IdleMotions");
+  auto driver = std::make_shared<Driver>(std::move(*this), wall, gWait);
+  wall->schedule([driver](float dt) { driver->frame(dt); }, "IdleMotions");
 }
 
 }  // namespace line

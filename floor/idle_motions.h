@@ -2,7 +2,9 @@
 // The idle motions of a floor's line, driven from the time since the line was built. Each motion
 // is a periodic function of that time (the same curves the engine's actions would draw), so one
 // per-frame call on the wall sets every moving part, and a wall that is off the window is simply
-// not set until it comes back into view, when it shows what it would have shown all along.
+// not set until it comes back into view, when it shows what it would have shown all along. The
+// per-frame call only notes the time and marks the parts as owed: a part is set when it is next
+// read or written, to what setting it in every frame would have left.
 #include <memory>
 #include <vector>
 
@@ -54,8 +56,13 @@ class IdleMotions {
   void apply(double t);
 
  private:
+  class Driver;
   std::vector<IdleTrack> tracks_;
 };
+
+// Whether walls attached from now on wait until their parts are read (the default) or set every
+// part in every frame in which they are on the window, for comparing the two.
+void SetIdleMotionsWait(bool wait);
 
 // Whether any of node lies within the window (widened by margin), in a visible branch.
 bool OnScreen(const stage::Node* node, float margin);

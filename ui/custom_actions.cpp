@@ -217,6 +217,7 @@ void SpriteWithHue::setupHue() {
 }
 
 void SpriteWithHue::setHue(float h) {
+  freshen();
   hue_ = h;
   updateMatrix();
 }

@@ -85,9 +85,15 @@ class SpriteWithHue : public stage::Sprite {
 
   // Radians; recomputes the colour matrix.
   void setHue(float h);
-  float getHue() const { return hue_; }
+  float getHue() const {
+    freshen();
+    return hue_;
+  }
   // Row after row, as handed to the shader.
-  const std::array<float, 9>& getColorMatrix() const { return matrix_; }
+  const std::array<float, 9>& getColorMatrix() const {
+    freshen();
+    return matrix_;
+  }
   // The rotation of colour space by h around the grey axis, without luminance correction.
   static std::array<float, 9> hueMatrix(float h);
   // The fragment stage of the hue program.
