@@ -1,5 +1,6 @@
 #include "floor/idle_motions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -354,14 +355,17 @@ class IdleMotions::Driver final : public LazySource {
     if (!wait_) return;
     const auto n = static_cast<uint32_t>(motions_.tracks_.size());
     owes_.assign(n, 0);
-    for (uint32_t i = 0; i < n; ++i) LazySources::enlist(motions_.tracks_[i].node, this, i);
+    for (uint32_t i = 0; i < n; ++i) {
+      nodes_.push_back(motions_.tracks_[i].node);
+      LazySources::enlist(nodes_.back(), this, i);
+    }
   }
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
   ~Driver() {
     if (!wait_) return;
-    for (const IdleTrack& k : motions_.tracks_)
-      if (k.node) LazySources::release(k.node, this);
+    for (Node* n : nodes_)
+      if (n) LazySources::release(n, this);
   }
 
   void frame(float dt) {
@@ -373,11 +377,9 @@ class IdleMotions::Driver final : public LazySource {
       return;
     }
     // Marked before the time moves on: what a part is still owed is settled at the last time.
-    for (size_t i = 0; i < owes_.size(); ++i)
-      if (Node* n = motions_.tracks_[i].node) {
-        LazySources::owe(n);
-        owes_[i] = 1;
-      }
+    for (Node* n : nodes_)
+      if (n) LazySources::owe(n);
+    std::fill(owes_.begin(), owes_.end(), 1);  // a forgotten track is never settled
     at_ = elapsed_;
   }
 
@@ -388,7 +390,7 @@ class IdleMotions::Driver final : public LazySource {
   }
 
   void forget(uint32_t key) override {
-    motions_.tracks_[key].node = nullptr;
+    motions_.tracks_[key].node = nodes_[key] = nullptr;
     owes_[key] = 0;
   }
 
@@ -398,6 +400,7 @@ class IdleMotions::Driver final : public LazySource {
   WindowTest window_;
   double elapsed_ = 0;
   double at_ = 0;              // of the last frame on the window
+  std::vector<Node*> nodes_;   // the tracks' nodes, kept together for the frame's marks
   std::vector<uint8_t> owes_;  // by track
   bool wait_;
 };
