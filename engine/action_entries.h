@@ -142,6 +142,7 @@ struct ActionBook {
   void update(float dt);
   void begin(float dt, int dtGrain);
   void visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame);
+  bool fitsClock(ActionEntry* e);
   void settle(ActionEntry* e);
   void flush();
   void dropStale();

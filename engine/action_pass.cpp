@@ -110,13 +110,30 @@ void ActionBook::begin(float dt, int dtGrain) {
   late.clear();
 }
 
+// Whether every slot of a waiting entry may be owed frame times of the clock's grain: a slot
+// whose clocks are coarser takes that grain now, as the first such frame time would give it,
+// if its sums stay exact at it (else nothing changes and the visits go on as before).
+bool ActionBook::fitsClock(ActionEntry* e) {
+  if (e->grainMax <= clockGrain) return true;
+  const double exactBelow = pow2(53 + clockGrain);
+  for (const ActionSlot& s : e->slots)
+    if (s.alive && s.grain > clockGrain && !(s.top + s.left < exactBelow * 0.5)) return false;
+  for (ActionSlot& s : e->slots)
+    if (s.alive && s.grain > clockGrain) {
+      s.grain = clockGrain;
+      s.exactBelow = exactBelow;
+    }
+  e->grainMax = clockGrain;
+  return true;
+}
+
 // Where an entry goes after its visit.
 void ActionBook::settle(ActionEntry* e) {
   if (e->alive == 0 || !e->target->isRunning() || e->target->isPaused()) {
     e->where = Where::Parked;
     return;
   }
-  if (!e->waitsAll || !tweensWait || e->grainMax > clockGrain) {
+  if (!e->waitsAll || !tweensWait || !fitsClock(e)) {
     kept.push_back(e);
     return;
   }
