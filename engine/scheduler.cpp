@@ -33,38 +33,48 @@ using detail::kTimeEpsilon;
 
 // --- scheduler -----------------------------------------------------------------------------------
 
+// The pass walks flat arrays of what it reads every frame; what only a due timer or a lookup
+// needs (keys, call-backs, counts) lies apart.
 struct Scheduler::Impl {
   struct Update {
     Node* target;
+    uint64_t stamp;
     int priority;
-    uint64_t seq;
+    bool alive;
+  };
+  // A timer's frame fields, in the order of scheduling; dead ones until compaction.
+  struct Hot {
+    Node* target;  // null for the platform's own call-backs
+    double elapsed;
+    double due;  // the elapsed time that reaches the delay or the interval in force
     uint64_t stamp;
     bool alive;
   };
   struct Timer {
-    Node* target;  // null for the platform's own call-backs
+    size_t index;  // of its frame fields
+    Node* target;
     std::string key;
     std::function<void(float)> fn;
     double interval;
     unsigned repeat;
     double delay;
-    double elapsed = 0;
     unsigned runs = 0;
     bool inDelay;
-    uint64_t stamp;
-    bool alive = true;
+    double need() const { return inDelay ? delay : interval; }
   };
 
   std::vector<Update> updates;  // sorted by priority, then order of scheduling
   std::vector<Update> pendingUpdates;
   bool runningUpdates = false;
   bool updatesDirty = false;
-  uint64_t updateSeq = 0;
   std::unordered_set<const Node*> updateTargets;  // spares freed nodes a scan of the lists
 
-  std::vector<std::unique_ptr<Timer>> timers;  // in order of scheduling; dead ones until compaction
+  std::vector<Hot> hot;                        // parallel to timers
+  std::vector<std::unique_ptr<Timer>> timers;  // stable while the call-back runs
   std::unordered_map<const Node*, std::vector<Timer*>> live;  // live timers by target
   bool timersDirty = false;
+
+  static double dueOf(const Timer& t) { return t.need() - kTimeEpsilon; }
 
   Timer* find(const Node* target, const std::string& key) const {
     auto it = live.find(target);
@@ -75,8 +85,9 @@ struct Scheduler::Impl {
   }
 
   void kill(Timer* t) {
-    if (!t->alive) return;
-    t->alive = false;
+    Hot& h = hot[t->index];
+    if (!h.alive) return;
+    h.alive = false;
     timersDirty = true;
     auto it = live.find(t->target);
     if (it == live.end()) return;
@@ -89,18 +100,29 @@ struct Scheduler::Impl {
     if (!timersDirty) return;
     timersDirty = false;
     std::vector<std::unique_ptr<Timer>> dead;
-    auto keep = std::stable_partition(timers.begin(), timers.end(),
-                                      [](const std::unique_ptr<Timer>& t) { return t->alive; });
-    std::move(keep, timers.end(), std::back_inserter(dead));
-    timers.erase(keep, timers.end());
+    size_t out = 0;
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (!hot[i].alive) {
+        dead.push_back(std::move(timers[i]));
+        continue;
+      }
+      if (out != i) {
+        hot[out] = hot[i];
+        timers[out] = std::move(timers[i]);
+      }
+      timers[out]->index = out;
+      ++out;
+    }
+    hot.resize(out);
+    timers.resize(out);
     // Destroying call-backs may free nodes, which unschedule themselves: done outside the list.
     dead.clear();
   }
 
   void insertUpdate(const Update& u) {
-    auto at = std::upper_bound(updates.begin(), updates.end(), u, [](const Update& a, const Update& b) {
-      return a.priority != b.priority ? a.priority < b.priority : a.seq < b.seq;
-    });
+    // Every new update is the latest scheduled: it goes after all of its priority.
+    auto at = std::upper_bound(updates.begin(), updates.end(), u.priority,
+                               [](int p, const Update& b) { return p < b.priority; });
     updates.insert(at, u);
   }
 
@@ -117,10 +139,20 @@ struct Scheduler::Impl {
     pendingUpdates.clear();
   }
 
+  void addUpdate(Node* target, int priority) {
+    Update u{target, advanceFrame(), priority, true};
+    if (runningUpdates) pendingUpdates.push_back(u);
+    else {
+      compactUpdates();
+      insertUpdate(u);
+    }
+  }
+
   void schedule(Node* target, std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                 const std::string& key) {
     if (Timer* old = find(target, key)) kill(old);
     auto t = std::make_unique<Timer>();
+    t->index = hot.size();
     t->target = target;
     t->key = key;
     t->fn = std::move(fn);
@@ -128,10 +160,13 @@ struct Scheduler::Impl {
     t->repeat = repeat;
     t->delay = delay > 0 ? delay : 0;
     t->inDelay = delay > 0;
-    t->stamp = advanceFrame();
+    hot.push_back(Hot{target, 0, dueOf(*t), advanceFrame(), true});
     live[target].push_back(t.get());
     timers.push_back(std::move(t));
   }
+
+  // Runs a timer whose elapsed time reached its due time, as often as it is due.
+  void fire(size_t i);
 };
 
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
@@ -140,6 +175,7 @@ Scheduler::~Scheduler() {
   // Call-backs are destroyed after the lists are gone, in case they free nodes.
   std::vector<std::unique_ptr<Impl::Timer>> timers;
   timers.swap(impl_->timers);
+  impl_->hot.clear();
   impl_->live.clear();
   timers.clear();
 }
@@ -148,12 +184,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
   if (!target) return;
   Impl& m = *impl_;
   if (m.updateTargets.insert(target).second) {
-    Impl::Update u{target, priority, ++m.updateSeq, advanceFrame(), true};
-    if (m.runningUpdates) m.pendingUpdates.push_back(u);
-    else {
-      m.compactUpdates();
-      m.insertUpdate(u);
-    }
+    m.addUpdate(target, priority);
     return;
   }
   for (auto* list : {&m.updates, &m.pendingUpdates})
@@ -163,12 +194,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
         u.alive = false;
         m.updatesDirty = true;
       }
-  Impl::Update u{target, priority, ++m.updateSeq, advanceFrame(), true};
-  if (m.runningUpdates) m.pendingUpdates.push_back(u);
-  else {
-    m.compactUpdates();
-    m.insertUpdate(u);
-  }
+  m.addUpdate(target, priority);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
@@ -219,7 +245,7 @@ void Scheduler::restamp(const Node* target) {
         if (u.alive && u.target == target) u.stamp = now;
   auto it = impl_->live.find(target);
   if (it == impl_->live.end()) return;
-  for (Impl::Timer* t : it->second) t->stamp = now;
+  for (Impl::Timer* t : it->second) impl_->hot[t->index].stamp = now;
 }
 
 void Scheduler::runUpdates(float dt) {
@@ -227,10 +253,14 @@ void Scheduler::runUpdates(float dt) {
   m.compactUpdates();
   m.runningUpdates = true;
   const uint64_t frame = advanceFrame();
-  for (size_t i = 0; i < m.updates.size(); ++i) {
+  // Nothing an update does moves this list: new updates wait in pendingUpdates, removed ones are
+  // only marked.
+  Impl::Update* const list = m.updates.data();
+  const size_t count = m.updates.size();
+  for (size_t i = 0; i < count; ++i) {
     // The targets lie all over the heap: fetch their flags some turns ahead.
-    if (i + 4 < m.updates.size() && m.updates[i + 4].alive) __builtin_prefetch(m.updates[i + 4].target->runningStateAddress());
-    Impl::Update& u = m.updates[i];
+    if (i + 4 < count && list[i + 4].alive) __builtin_prefetch(list[i + 4].target->runningStateAddress());
+    const Impl::Update& u = list[i];
     if (!u.alive || u.stamp == frame) continue;
     Node* target = u.target;
     if (!target->isRunning() || target->isPaused()) continue;
@@ -243,47 +273,55 @@ void Scheduler::runUpdates(float dt) {
   m.mergePendingUpdates();
 }
 
+void Scheduler::Impl::fire(size_t i) {
+  Timer* t = timers[i].get();
+  Node* target = t->target;
+  if (target) target->retain();
+  // The frame fields are looked up anew after every call-back, which may schedule timers.
+  while (hot[t->index].alive) {
+    Hot& h = hot[t->index];
+    const double need = t->need();
+    if (h.elapsed < need - kTimeEpsilon) break;
+    float arg;
+    if (need > 0) {
+      h.elapsed -= need;
+      arg = static_cast<float>(need);
+    } else {
+      arg = static_cast<float>(h.elapsed);
+      h.elapsed = 0;
+    }
+    t->inDelay = false;
+    h.due = dueOf(*t);
+    ++t->runs;
+    const bool last = t->repeat != Node::kRepeatForever && t->runs > t->repeat;
+    if (last) kill(t);
+    // The timer lives until compaction, so its call-back may unschedule or replace it.
+    t->fn(arg);
+    if (t->interval <= 0 || (target && !target->isRunning())) break;
+  }
+  if (target) target->release();
+}
+
 void Scheduler::runTimers(float dt) {
   Impl& m = *impl_;
   m.compactTimers();
   const uint64_t frame = advanceFrame();
   // Timers scheduled while this loop runs are appended and skipped by their stamp.
-  const size_t count = m.timers.size();
+  const size_t count = m.hot.size();
   for (size_t i = 0; i < count; ++i) {
-    // The timers and their targets lie all over the heap: fetch them some turns ahead.
-    if (i + 8 < count) __builtin_prefetch(m.timers[i + 8].get());
+    // The targets lie all over the heap: fetch their flags some turns ahead.
     if (i + 4 < count) {
-      const Impl::Timer* ahead = m.timers[i + 4].get();
-      if (ahead->alive && ahead->target) __builtin_prefetch(ahead->target->runningStateAddress());
+      const Impl::Hot& ahead = m.hot[i + 4];
+      if (ahead.alive && ahead.target) __builtin_prefetch(ahead.target->runningStateAddress());
     }
-    Impl::Timer* t = m.timers[i].get();
-    if (!t->alive || t->stamp == frame) continue;
-    Node* target = t->target;
+    Impl::Hot& h = m.hot[i];
+    if (!h.alive || h.stamp == frame) continue;
+    Node* target = h.target;
     if (target && (!target->isRunning() || target->isPaused())) continue;
-    t->elapsed += dt;
+    h.elapsed += dt;
     // Most timers are not due: they cost this comparison and nothing more.
-    if (t->elapsed < (t->inDelay ? t->delay : t->interval) - kTimeEpsilon) continue;
-    if (target) target->retain();
-    while (t->alive) {
-      const double need = t->inDelay ? t->delay : t->interval;
-      if (t->elapsed < need - kTimeEpsilon) break;
-      float arg;
-      if (need > 0) {
-        t->elapsed -= need;
-        arg = static_cast<float>(need);
-      } else {
-        arg = static_cast<float>(t->elapsed);
-        t->elapsed = 0;
-      }
-      t->inDelay = false;
-      ++t->runs;
-      const bool last = t->repeat != Node::kRepeatForever && t->runs > t->repeat;
-      if (last) m.kill(t);
-      // The timer object lives until compaction, so its call-back may unschedule or replace it.
-      t->fn(arg);
-      if (t->interval <= 0 || (target && !target->isRunning())) break;
-    }
-    if (target) target->release();
+    if (h.elapsed < h.due) continue;
+    m.fire(i);
   }
   m.compactTimers();
 }
