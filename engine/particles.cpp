@@ -223,6 +223,11 @@ void ParticleSystem::update(float dt) {
     ++waitRun_.count;
     return;
   }
+  play(dt);  // may delete this: nothing after
+}
+
+// Apart from the waiting frames' few instructions, so that those need no stack frame.
+__attribute__((noinline)) void ParticleSystem::play(float dt) {
   if (dt < 0 || !std::isfinite(dt)) return;
   // A frame that births in node space, or not at all, and cannot remove the system reads nothing
   // from outside: it waits. An active_ that waiting frames may yet clear only errs towards

@@ -171,6 +171,8 @@ class ParticleSystem : public Node {
     uint32_t count;
     float dt;
   };
+  // A frame that does not join the waiting run.
+  void play(float dt);
   // One frame as it was played before any waited: births, clocks, deaths.
   void step(float dt);
   void age(float dt);

@@ -327,6 +327,8 @@ class SkeletonNode : public Node {
   std::shared_ptr<TrackEntry> newEntry(int track, const AnimationData* anim, bool loop);
   bool checkTrack(int track, const char* what) const;
   const AnimationData* lookUp(const std::string& name, const char* what) const;
+  // A frame that is not known to be silent.
+  void play(double step);
   void advanceTrack(int track, double dt);
   // Notifications for trackTime going from `from` to `to` (events and completions).
   void playRange(const std::shared_ptr<TrackEntry>& entry, double from, double to);

@@ -53,6 +53,11 @@ void SkeletonNode::update(float dt) {
     ++lagFrames_;
     return;
   }
+  play(step);  // may delete this: nothing after
+}
+
+// Apart from the silent frames' few instructions, so that those need no stack frame.
+__attribute__((noinline)) void SkeletonNode::play(double step) {
   catchUpClock();
   for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
   // Counted before the listeners run: a change they make to the tracks counts again. Only a
