@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
+#include "engine/director.h"
 #include "engine/files.h"
 #include "engine/seams.h"
 
@@ -207,6 +209,9 @@ Vec2 ParticleSystem::particlePositionInNodeSpace(const Particle& p) const {
 void ParticleSystem::onEnter() {
   Node::onEnter();
   scheduleUpdate();
+  // A subclass's update may do more than count.
+  if (typeid(*this) == typeid(ParticleSystem) || typeid(*this) == typeid(ParticleSystemQuad))
+    Director::getInstance()->getScheduler()->countFrames(this, &waiting_);
 }
 
 void ParticleSystem::onExit() {
@@ -219,8 +224,9 @@ void ParticleSystem::setFramesWait(bool on) { gFramesWait = on; }
 void ParticleSystem::update(float dt) {
   // Frames wait only while nothing that decides it has changed (every such change plays them
   // first), and a step the run has is a valid one.
-  if (waitRun_.count > 0 && sameStep(waitRun_.dt, dt) && waitRun_.count < kMaxRunFrames) {
-    ++waitRun_.count;
+  if (waiting_.left > 0 && sameStep(waiting_.dt, dt)) {
+    --waiting_.left;
+    ++waiting_.passed;
     return;
   }
   play(dt);  // may delete this: nothing after
@@ -233,12 +239,14 @@ __attribute__((noinline)) void ParticleSystem::play(float dt) {
   // from outside: it waits. An active_ that waiting frames may yet clear only errs towards
   // playing.
   if (!autoRemove_ && (positionType_ == PositionType::GROUPED || !active_) && gFramesWait) {
-    if (waitRun_.count == 0 && !active_ && live_ == 0) return;  // nothing would change
-    if (waitRun_.count > 0) {
+    if (waiting_.passed == 0 && !active_ && live_ == 0) return;  // nothing would change
+    if (waiting_.passed > 0) {
       if (waitRuns_.size() == kMaxRuns) playWaiting();
-      else waitRuns_.push_back(waitRun_);
+      else waitRuns_.push_back(WaitRun{waiting_.passed, waiting_.dt});
     }
-    waitRun_ = WaitRun{1, dt};
+    waiting_.passed = 1;
+    waiting_.left = kMaxRunFrames - 1;
+    waiting_.dt = dt;
     return;
   }
   settle();
@@ -253,8 +261,9 @@ void ParticleSystem::playWaiting() {
   // Taken first: nothing in a frame logs more, but the runs must not move while played.
   std::vector<WaitRun> runs;
   runs.swap(waitRuns_);
-  runs.push_back(waitRun_);
-  waitRun_.count = 0;
+  runs.push_back(WaitRun{waiting_.passed, waiting_.dt});
+  waiting_.passed = 0;
+  waiting_.left = 0;
   for (const WaitRun& r : runs)
     for (uint32_t i = 0; i < r.count; ++i) step(r.dt);
   if (waitRuns_.empty()) {

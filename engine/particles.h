@@ -23,6 +23,7 @@
 
 #include "engine/base.h"
 #include "engine/node.h"
+#include "engine/scheduler.h"
 #include "engine/value.h"
 
 namespace stage {
@@ -178,7 +179,7 @@ class ParticleSystem : public Node {
   void age(float dt);
   // Plays the frames that wait.
   void settle() const {
-    if (waitRun_.count > 0) const_cast<ParticleSystem*>(this)->playWaiting();
+    if (waiting_.passed > 0) const_cast<ParticleSystem*>(this)->playWaiting();
   }
   void playWaiting();
   // Plays every live particle's waiting frames; drops the dead.
@@ -195,12 +196,9 @@ class ParticleSystem : public Node {
  private:
   mutable bool current_ = true;  // particles_ holds just the live ones, up to date
   int live_ = 0;
-  // The latest run of whole frames of one step not played yet.
-  struct WaitRun {
-    uint32_t count;
-    float dt;
-  };
-  WaitRun waitRun_{0, 0};
+  // The latest run of whole frames of one step not played yet (passed), and how many more of
+  // that step (dt) it may take (left); the scheduler counts them itself.
+  CountedFrames waiting_;
 
  protected:
   int total_ = 10;
@@ -221,7 +219,11 @@ class ParticleSystem : public Node {
   mutable std::vector<Run> runs_;
   // The frame by which the oldest particle's waiting frames are played unasked.
   mutable uint64_t catchUpBy_ = 0;
-  // Whole frames not played yet before the latest run (waitRun_), oldest first.
+  // Whole frames not played yet before the latest run, oldest first.
+  struct WaitRun {
+    uint32_t count;
+    float dt;
+  };
   std::vector<WaitRun> waitRuns_;
 
  protected:

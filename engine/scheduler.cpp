@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,6 +42,7 @@ struct Scheduler::Impl {
     uint64_t stamp;
     int priority;
     bool alive;
+    CountedFrames* counted;
   };
   // A timer's frame fields, in the order of scheduling; dead ones until compaction.
   struct Hot {
@@ -140,7 +142,7 @@ struct Scheduler::Impl {
   }
 
   void addUpdate(Node* target, int priority) {
-    Update u{target, advanceFrame(), priority, true};
+    Update u{target, advanceFrame(), priority, true, nullptr};
     if (runningUpdates) pendingUpdates.push_back(u);
     else {
       compactUpdates();
@@ -208,6 +210,14 @@ void Scheduler::unscheduleUpdate(Node* target) {
       }
 }
 
+void Scheduler::countFrames(Node* target, CountedFrames* counts) {
+  Impl& m = *impl_;
+  if (!m.updateTargets.count(target)) return;
+  for (auto* list : {&m.updates, &m.pendingUpdates})
+    for (Impl::Update& u : *list)
+      if (u.alive && u.target == target) u.counted = counts;
+}
+
 void Scheduler::schedule(Node* target, std::function<void(float)> fn, float interval, unsigned repeat,
                          float delay, const std::string& key) {
   if (!target || !fn) return;
@@ -264,6 +274,17 @@ void Scheduler::runUpdates(float dt) {
     if (!u.alive || u.stamp == frame) continue;
     Node* target = u.target;
     if (!target->isRunning() || target->isPaused()) continue;
+    if (CountedFrames* c = u.counted) {
+      uint32_t a, b;
+      std::memcpy(&a, &c->dt, sizeof a);
+      std::memcpy(&b, &dt, sizeof b);
+      if (c->left > 0 && a == b) {
+        --c->left;
+        ++c->passed;
+        c->touched = true;
+        continue;
+      }
+    }
     target->retain();
     target->update(dt);
     target->release();

@@ -12,6 +12,16 @@ namespace stage {
 class Node;
 class Action;
 
+// Frames that a target's update would only count. While `left` is above zero, a frame of
+// exactly the step `dt` takes one from `left`, adds one to `passed` and sets `touched`, and the
+// update is not called. The target owns the counts and changes them as it likes.
+struct CountedFrames {
+  uint32_t left = 0;
+  uint32_t passed = 0;
+  float dt = 0;
+  bool touched = false;
+};
+
 class Scheduler {
  public:
   Scheduler();
@@ -19,6 +29,9 @@ class Scheduler {
 
   void scheduleUpdate(Node* target, int priority);
   void unscheduleUpdate(Node* target);
+  // Has the scheduled update of target count the frames `counts` says it would only count;
+  // `counts` must outlive the update's scheduling. A new scheduling of the update drops it.
+  void countFrames(Node* target, CountedFrames* counts);
   // Replaces a call-back already scheduled under (target, key).
   void schedule(Node* target, std::function<void(float)> fn, float interval, unsigned repeat,
                 float delay, const std::string& key);

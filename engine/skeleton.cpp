@@ -667,7 +667,7 @@ void SkeletonNode::setSlotsToSetupPose() {
 }
 
 void SkeletonNode::updateWorldTransform() {
-  poseDirty_ = false;
+  frames_.touched = false;
   // Parents come before their children in the data, so one pass suffices.
   for (auto& b : bones_) {
     float r = degreesToRadians(b->rotation);

@@ -44,6 +44,7 @@
 
 #include "engine/base.h"
 #include "engine/node.h"
+#include "engine/scheduler.h"
 
 namespace stage {
 
@@ -276,7 +277,10 @@ class SkeletonNode : public Node {
   std::string getFirstAnimationName() const;
   bool hasAnimation(const std::string& name) const;
 
-  void setTimeScale(float scale) { timeScale_ = scale; }
+  void setTimeScale(float scale) {
+    timeScale_ = scale;
+    frames_.left = 0;  // counted for the old scale's step
+  }
   float getTimeScale() const { return timeScale_; }
 
   // --- listeners (node-wide, all tracks) ------------------------------------------------------
@@ -328,7 +332,7 @@ class SkeletonNode : public Node {
   bool checkTrack(int track, const char* what) const;
   const AnimationData* lookUp(const std::string& name, const char* what) const;
   // A frame that is not known to be silent.
-  void play(double step);
+  void play(double step, float dt);
   void advanceTrack(int track, double dt);
   // Notifications for trackTime going from `from` to `to` (events and completions).
   void playRange(const std::shared_ptr<TrackEntry>& entry, double from, double to);
@@ -341,7 +345,7 @@ class SkeletonNode : public Node {
   // Before a change of tracks: the times brought up to date, the silent frames counted again.
   void settleClock() {
     catchUpClock();
-    quietFrames_ = 0;
+    frames_.left = 0;
   }
   void queueEntry(int kind, const std::shared_ptr<TrackEntry>& entry);
   void queueEvent(const std::shared_ptr<TrackEntry>& entry, const EventData* event);
@@ -349,16 +353,15 @@ class SkeletonNode : public Node {
 
   // What every frame reads comes first, together. Frames known to pass silently add nothing
   // but their step, and that only when someone looks: the coming frames of step quietStep_
-  // that are silent (quietFrames_), and those passed whose step the tracks' times still lack
-  // (lagFrames_).
+  // (frame time frames_.dt) that are silent (frames_.left), and those passed whose step the
+  // tracks' times still lack (frames_.passed). The scheduler counts them itself. The frame's
+  // update only advances the tracks; the world pose follows when someone looks
+  // (frames_.touched: a frame passed since the pose was made).
+  mutable CountedFrames frames_;
   float timeScale_ = 1;
-  uint32_t quietFrames_ = 0;
-  mutable uint32_t lagFrames_ = 0;
   double quietStep_ = 0;
-  // The frame's update only advances the tracks; the world pose follows when someone looks.
-  mutable bool poseDirty_ = false;
   void ensurePose() const {
-    if (poseDirty_) const_cast<SkeletonNode*>(this)->updateWorldTransform();
+    if (frames_.touched) const_cast<SkeletonNode*>(this)->updateWorldTransform();
   }
   std::shared_ptr<const SkeletonData> data_;
   const SkinData* skin_ = nullptr;

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
+#include "engine/director.h"
 #include "engine/skeleton.h"
 
 namespace stage {
@@ -42,29 +44,32 @@ std::vector<EventData>::const_iterator firstEventFrom(const AnimationData& anim,
 void SkeletonNode::onEnter() {
   Node::onEnter();
   scheduleUpdate();
+  // A subclass's update may do more than count.
+  if (typeid(*this) == typeid(SkeletonNode)) Director::getInstance()->getScheduler()->countFrames(this, &frames_);
 }
 
 void SkeletonNode::update(float dt) {
   double step = static_cast<double>(dt) * timeScale_;
   if (!(step > 0)) step = 0;  // also NaN
-  poseDirty_ = true;
-  if (quietFrames_ > 0 && step == quietStep_) {
-    --quietFrames_;
-    ++lagFrames_;
+  frames_.touched = true;
+  if (frames_.left > 0 && step == quietStep_) {
+    --frames_.left;
+    ++frames_.passed;
     return;
   }
-  play(step);  // may delete this: nothing after
+  play(step, dt);  // may delete this: nothing after
 }
 
 // Apart from the silent frames' few instructions, so that those need no stack frame.
-__attribute__((noinline)) void SkeletonNode::play(double step) {
+__attribute__((noinline)) void SkeletonNode::play(double step, float dt) {
   catchUpClock();
   for (size_t t = 0; t < tracks_.size(); ++t) advanceTrack(static_cast<int>(t), step);
   // Counted before the listeners run: a change they make to the tracks counts again. Only a
   // step that repeats the last one is counted for: a clock of changing steps would count for
   // nothing.
-  quietFrames_ = step == quietStep_ ? countQuietFrames(step) : 0;
+  frames_.left = step == quietStep_ ? countQuietFrames(step) : 0;
   quietStep_ = step;
+  frames_.dt = dt;
   drain();  // may delete this: nothing after
 }
 
@@ -86,9 +91,9 @@ uint32_t SkeletonNode::countQuietFrames(double step) const {
 }
 
 void SkeletonNode::catchUpClock() const {
-  if (lagFrames_ == 0) return;
-  const uint32_t frames = lagFrames_;
-  lagFrames_ = 0;
+  if (frames_.passed == 0) return;
+  const uint32_t frames = frames_.passed;
+  frames_.passed = 0;
   for (const auto& entry : tracks_) {
     if (!entry) continue;
     double t = entry->trackTime_;

@@ -148,6 +148,8 @@ TEST_F(ParticlesTest, FramesThatWaitPlayAsIfEveryFrameHadBeenPlayed) {
         if (frame == 330) p->start();
         if (frame == 450) p->setEmissionRate(p->getEmissionRate() * 2);
         if (frame == 520) p->setPosition(80, 20);
+        if (frame == 603) p->pause();
+        if (frame == 640) p->resume();
         if (frame == 700) p->resetSystem();
         if (frame == 820) p->setGravity(Vec2(30, -50));
         if (frame == 900) p->setTotalParticles(p->getTotalParticles() / 2);

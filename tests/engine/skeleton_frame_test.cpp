@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/director.h"
@@ -141,5 +143,93 @@ TEST_P(SkeletonFrameTest, EveryEventAndLoopEndComesOnceInTheFrameThatReachesIt) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, SkeletonFrameTest, ::testing::ValuesIn(kLoops));
+
+}  // namespace
+
+namespace {
+
+// Every bit of a time or place.
+std::string exact(float f) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%a", f);
+  return buf;
+}
+
+// The same node, but a subclass: its update is called in every frame it runs, as before the
+// scheduler counted silent frames itself.
+class CalledEveryFrame : public SkeletonNode {
+ public:
+  using SkeletonNode::SkeletonNode;
+  void update(float dt) override { SkeletonNode::update(dt); }
+};
+
+// Silent frames the scheduler counts against the same frames each passed to the node's update:
+// mixed frame times, pauses, changes of time scale and of tracks, bones moved by hand, and looks
+// now and then.
+TEST(SkeletonCountedFrames, GiveWhatCallingTheUpdateInEveryFrameGives) {
+  auto data = std::make_shared<SkeletonData>();
+  for (const char* name : {"root", "arm"}) {
+    BoneData b;
+    b.name = name;
+    b.parent = data->bones.empty() ? -1 : 0;
+    b.x = 3;
+    data->bones.push_back(b);
+  }
+  for (auto [name, duration, event] : {std::make_tuple("Idle", 1.5f, 0.6f), std::make_tuple("Walk", 0.7f, 0.1f)}) {
+    AnimationData anim;
+    anim.name = name;
+    anim.duration = duration;
+    EventData ev;
+    ev.name = std::string(name) + "-step";
+    ev.time = event;
+    anim.events.push_back(ev);
+    data->animations.push_back(anim);
+  }
+  for (int looks : {1, 7, 0}) {
+    Director::reset();
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->tick(0);
+    SkeletonNode* nodes[2] = {SkeletonNode::createWithData(data), stage::create<CalledEveryFrame>(data)};
+    std::vector<std::string> seen[2];
+    int frame = 0;
+    for (int n = 0; n < 2; ++n) {
+      std::vector<std::string>* log = &seen[n];
+      nodes[n]->setCompleteListener(
+          [log, &frame](TrackEntry* e) { log->push_back(std::to_string(frame) + " " + e->getAnimationName()); });
+      nodes[n]->setEventListener([log, &frame](TrackEntry*, const EventData& ev) {
+        log->push_back(std::to_string(frame) + " " + ev.name);
+      });
+      nodes[n]->setAnimation(1, "Idle", true);
+      scene->addChild(nodes[n]);
+    }
+    for (frame = 1; frame <= 3000; ++frame) {
+      for (SkeletonNode* n : nodes) {
+        if (frame == 403) n->pause();  // with silent frames counted ahead
+        if (frame == 460) n->resume();
+        if (frame == 900) n->setTimeScale(1.5f);
+        if (frame == 1300) n->addAnimation(1, "Walk", true, 0.25f);
+        if (frame == 1800) n->setTimeScale(1);
+        if (frame == 2100) n->findBone("arm")->x = 5;
+        if (frame == 2500) n->setAnimation(2, "Walk", false);
+      }
+      Director::getInstance()->tick(frame % 7 == 0 ? 1.0f / 30 : frame > 2600 ? 0.0625f : 1.0f / 60);
+      if ((looks && frame % looks == 0) || frame % 250 == 0 || frame == 2101) {
+        for (int n = 0; n < 2; ++n) {
+          std::string line = std::to_string(frame);
+          for (int t : {1, 2})
+            if (TrackEntry* e = nodes[n]->getCurrent(t))
+              line += " " + e->getAnimationName() + "@" + exact(e->getTrackTime());
+          if (frame % 250 == 0 || frame == 2101)
+            line += " arm " + exact(nodes[n]->getBones()[1]->getWorldX());
+          seen[n].push_back(line);
+        }
+      }
+    }
+    ASSERT_GT(seen[1].size(), 40u);
+    EXPECT_EQ(seen[0], seen[1]) << "looked at every " << looks << " frames";
+  }
+  Director::reset();
+}
 
 }  // namespace
