@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,15 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // Nodes and actions are made and freed by the hundred a second: freed blocks are kept by size
+  // for the next object of that size (not under AddressSanitizer, which must see every free).
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t, void* at) noexcept { return at; }
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  static void operator delete(void*, void*) noexcept {}
 
   // Inline: every frame retains and releases each stepped action and its target.
   void retain() {
