@@ -239,7 +239,6 @@ __attribute__((noinline)) void ParticleSystem::play(float dt) {
   // from outside: it waits. An active_ that waiting frames may yet clear only errs towards
   // playing.
   if (!autoRemove_ && (positionType_ == PositionType::GROUPED || !active_) && gFramesWait) {
-    if (waiting_.passed == 0 && !active_ && live_ == 0) return;  // nothing would change
     if (waiting_.passed > 0) {
       if (waitRuns_.size() == kMaxRuns) playWaiting();
       else waitRuns_.push_back(WaitRun{waiting_.passed, waiting_.dt});
@@ -258,6 +257,13 @@ __attribute__((noinline)) void ParticleSystem::play(float dt) {
 }
 
 void ParticleSystem::playWaiting() {
+  if (!active_ && live_ == 0) {
+    // As it was when the frames began to wait: none of them changes anything.
+    waitRuns_.clear();
+    waiting_.passed = 0;
+    waiting_.left = 0;
+    return;
+  }
   // Taken first: nothing in a frame logs more, but the runs must not move while played.
   std::vector<WaitRun> runs;
   runs.swap(waitRuns_);
