@@ -24,6 +24,9 @@ class Object {
   static void operator delete(void* p, std::size_t size) noexcept;
   static void operator delete(void* p, const std::nothrow_t&) noexcept;
   static void operator delete(void*, void*) noexcept {}
+  // Over-aligned kinds are left to the library.
+  static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t al) noexcept { ::operator delete(p, size, al); }
 
   // Inline: every frame retains and releases each stepped action and its target.
   void retain() {

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <vector>
@@ -83,6 +84,22 @@ TEST_F(ObjectsTest, FreedBlocksGoToLaterObjectsWithoutTouchingTheLiveOnes) {
       l->setString("12:34");
       EXPECT_EQ(l->getGlyphs().size(), 5u);
     }
+}
+
+// A kind aligned past what blocks are kept at gets its alignment.
+struct alignas(64) Wide : Node {
+  char bytes[10];
+};
+
+TEST_F(ObjectsTest, AnOverAlignedKindIsAlignedAsItAsks) {
+  std::vector<Ref<Object>> live;
+  for (int i = 0; i < 64; ++i) {
+    live.emplace_back(DelayTime::create(1));
+    Wide* w = new Wide();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % 64, 0u) << i;
+    live.emplace_back(w);
+    w->release();
+  }
 }
 
 }  // namespace
