@@ -272,8 +272,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (window) director->setFrameSize(stage::Size(static_cast<float>(window->width()), static_cast<float>(window->height())));
   else director->setFrameSize(kDesign);
 
+  // Declared before the Java part, whose end waits for the pictures' download: the scenes it
+  // draws go with this, on this thread.
+  PromotionPictures promotion(saveDir, [&err](const std::string& line) {
+    std::lock_guard<std::mutex> lock(outputMutex());
+    err << line;
+  });
   javapart::JavaPartConfig javaConfig;
-  javaConfig.crossPromotion = promotionWithPictures(saveDir, err);
+  javaConfig.crossPromotion = promotion.promotion();
   javapart::JavaPart java(javapart::exportedNatives(), javapart::Threading::Worker, javaConfig);
   java.install();
   // A person playing in the window lives on the system clock; scripts and timed runs on the virtual one.

@@ -1,10 +1,8 @@
 #include "host/promotion.h"
 
-#include <string>
 #include <system_error>
-#include <vector>
+#include <utility>
 
-#include "engine/node.h"
 #include "engine/render.h"
 #include "engine/sprite.h"
 
@@ -17,50 +15,78 @@ const stage::Size kButton(130, 100);
 const stage::Size kPopup(480, 640);
 
 // The engine's own placeholder look of a missing picture of that name and size: its colour, a
-// darker border and its name.
-stage::Image placeholder(const std::string& name, stage::Size size) {
+// darker border and its name. Node creation and the autorelease pool belong to the engine's
+// thread, so the scene is made there in full, its sprite's frame included.
+stage::Node* placeholderScene(const std::string& name, stage::Size size) {
   stage::Texture2D* missing = stage::TextureCache::getInstance()->addImage(name, size);
   stage::Sprite* sprite = stage::Sprite::createWithTexture(missing);
   sprite->setPosition(size.width / 2, size.height / 2);
+  sprite->getSpriteFrame();
   stage::Node* root = stage::Node::create();
   root->addChild(sprite);
-  stage::Renderer renderer;
-  renderer.setThreads(1);
-  renderer.setClearColor(stage::Color4B(0, 0, 0, 0));
-  stage::Image image(static_cast<int>(size.width), static_cast<int>(size.height));
-  renderer.render(root, size, image);
-  return image;
-}
-
-void placeInto(std::vector<std::string>& names, const std::filesystem::path& dir, stage::Size size,
-               std::ostream& err, bool& warned) {
-  for (std::string& name : names) {
-    const std::filesystem::path file = dir / name;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-      std::string why;
-      // Written at a new save's launch and only read back: written fast.
-      if (!stage::writePng(placeholder(name, size), file.string(), &why, stage::PngWrite::Fast)) {
-        if (!warned) err << "munchmill: no cross-promotion pictures: " << why << "\n";
-        warned = true;
-        continue;
-      }
-    }
-    name = file.string();
-  }
+  return root;
 }
 
 }  // namespace
 
-javapart::CrossPromotion promotionWithPictures(const std::filesystem::path& saveDir, std::ostream& err) {
+PromotionPictures::PromotionPictures(const std::filesystem::path& saveDir,
+                                     std::function<void(const std::string&)> warn)
+    : dir_(saveDir / "promotion"), warn_(std::move(warn)) {
+  const javapart::CrossPromotion promotion = javapart::JavaPartConfig::defaultCrossPromotion();
+  auto plan = [this](const std::vector<std::string>& names, stage::Size size, std::vector<Picture>& out) {
+    for (const std::string& name : names) {
+      Picture p{dir_ / name, size, {}};
+      std::error_code ec;
+      if (!std::filesystem::exists(p.file, ec)) p.scene = placeholderScene(name, size);
+      out.push_back(std::move(p));
+    }
+  };
+  plan(promotion.buttonPaths, kButton, buttons_);
+  plan(promotion.popupPaths, kPopup, popups_);
+}
+
+javapart::CrossPromotion PromotionPictures::promotion() {
   javapart::CrossPromotion promotion = javapart::JavaPartConfig::defaultCrossPromotion();
-  const std::filesystem::path dir = saveDir / "promotion";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  bool warned = false;
-  placeInto(promotion.buttonPaths, dir, kButton, err, warned);
-  placeInto(promotion.popupPaths, dir, kPopup, err, warned);
+  promotion.fetch = [this](javapart::CrossPromotion& p) { fetch(p); };
   return promotion;
+}
+
+// On the download's thread: touches only its own renderer and the scenes, which nothing else uses.
+void PromotionPictures::fetch(javapart::CrossPromotion& promotion) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  bool warned = false;
+  stage::Renderer renderer;
+  renderer.setThreads(1);
+  renderer.setClearColor(stage::Color4B(0, 0, 0, 0));
+  auto place = [&](std::vector<std::string>& names, const std::vector<Picture>& pictures) {
+    for (size_t i = 0; i < names.size() && i < pictures.size(); ++i) {
+      const Picture& p = pictures[i];
+      if (p.scene) {
+        stage::Image image(static_cast<int>(p.size.width), static_cast<int>(p.size.height));
+        renderer.render(p.scene.get(), p.size, image);
+        // Written under another name and renamed: a kill meanwhile never leaves half a picture
+        // that the next launch would take as made. Only read back, so written fast.
+        const std::string part = p.file.string() + ".part";
+        std::string why;
+        bool made = stage::writePng(image, part, &why, stage::PngWrite::Fast);
+        if (made) {
+          std::filesystem::rename(part, p.file, ec);
+          made = !ec;
+          if (ec) why = p.file.string() + ": " + ec.message();
+        }
+        if (!made) {
+          std::filesystem::remove(part, ec);
+          if (!warned && warn_) warn_("munchmill: no cross-promotion pictures: " + why + "\n");
+          warned = true;
+          continue;
+        }
+      }
+      names[i] = p.file.string();
+    }
+  };
+  place(promotion.buttonPaths, buttons_);
+  place(promotion.popupPaths, popups_);
 }
 
 }  // namespace host

@@ -39,6 +39,8 @@ JavaPart::JavaPart(NativeTable natives, Threading threading, JavaPartConfig conf
 
 JavaPart::~JavaPart() {
   uninstall();
+  // The download finishes what it writes: a picture is never left half made.
+  if (fetcher_.joinable()) fetcher_.join();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -190,14 +192,45 @@ void JavaPart::start() {
     });
   }
   const CrossPromotion& p = c.crossPromotion;
-  if (p.deliver) {
-    schedule(p.delay, "getMoreAppBtnImgPath(" + std::to_string(p.buttonPaths.size()) + ")",
-             [p](const NativeTable& n) { callStringArrays(n.getMoreAppBtnImgPath, p.buttonPaths, p.buttonUrls); });
-    schedule(p.delay, "getMoreAppImgPath(" + std::to_string(p.popupPaths.size()) + ")",
-             [p](const NativeTable& n) { callStringArrays(n.getMoreAppImgPath, p.popupPaths, p.popupUrls); });
-    schedule(p.delay, "getMoreAppExtras(" + std::to_string(p.extras.size()) + ")",
-             [p](const NativeTable& n) { callIntArray(n.getMoreAppExtras, p.extras); });
+  if (!p.deliver) return;
+  if (fetcher_.joinable()) fetcher_.join();  // a second start downloads again
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fetched_ = p;
+    fetched_.fetch = nullptr;
+    fetching_ = p.fetch != nullptr;
   }
+  if (p.fetch) {
+    fetcher_ = std::thread([this, p] {
+      CrossPromotion made = p;
+      made.fetch = nullptr;
+      p.fetch(made);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fetched_ = std::move(made);
+        fetching_ = false;
+      }
+      fetchDone_.notify_all();
+    });
+  }
+  schedule(p.delay, "getMoreAppBtnImgPath(" + std::to_string(p.buttonPaths.size()) + ")", [this, p](const NativeTable& n) {
+    const CrossPromotion q = p.fetch ? fetchedPromotion() : p;
+    callStringArrays(n.getMoreAppBtnImgPath, q.buttonPaths, q.buttonUrls);
+  });
+  schedule(p.delay, "getMoreAppImgPath(" + std::to_string(p.popupPaths.size()) + ")", [this, p](const NativeTable& n) {
+    const CrossPromotion q = p.fetch ? fetchedPromotion() : p;
+    callStringArrays(n.getMoreAppImgPath, q.popupPaths, q.popupUrls);
+  });
+  schedule(p.delay, "getMoreAppExtras(" + std::to_string(p.extras.size()) + ")", [this, p](const NativeTable& n) {
+    const CrossPromotion q = p.fetch ? fetchedPromotion() : p;
+    callIntArray(n.getMoreAppExtras, q.extras);
+  });
+}
+
+CrossPromotion JavaPart::fetchedPromotion() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  fetchDone_.wait(lock, [this] { return !fetching_; });
+  return fetched_;
 }
 
 void JavaPart::activityPaused() {

@@ -44,6 +44,10 @@ struct CrossPromotion {
   std::vector<std::string> buttonPaths, buttonUrls;  // getMoreAppBtnImgPath
   std::vector<std::string> popupPaths, popupUrls;    // getMoreAppImgPath
   std::vector<int> extras;                           // getMoreAppExtras
+  // The download: makes the files the paths name, on a thread of its own from start() on, as a
+  // real download runs beside the game. It may change the paths (a picture it could not make keeps
+  // its name). The deliveries wait for it and hand over what it left; the Java part's end waits too.
+  std::function<void(CrossPromotion&)> fetch;
 };
 
 struct JavaPartConfig {
@@ -142,6 +146,8 @@ class JavaPart {
   void runTask(Task& task);
   void workerLoop();
   void installMethod(const char* cls, const char* name, const char* sig, JMethod fn);
+  // The cross-promotion as its download left it; waits for the download.
+  CrossPromotion fetchedPromotion();
 
   NativeTable natives_;
   Threading threading_;
@@ -161,6 +167,11 @@ class JavaPart {
   std::deque<std::string> log_;
   uint64_t logged_ = 0;  // lines ever logged
   std::thread worker_;
+  // The cross-promotion's download and what it made (guarded by mutex_).
+  std::thread fetcher_;
+  bool fetching_ = false;
+  CrossPromotion fetched_;
+  std::condition_variable fetchDone_;
   JavaRegistry* registry_ = nullptr;
   struct Key {
     std::string cls, name, sig;

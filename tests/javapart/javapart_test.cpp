@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -365,6 +366,61 @@ TEST_F(JavaPartTest, CrossPromotionAndTheMountPathArriveAfterStart) {
   }
   // Its methods leave with it.
   EXPECT_FALSE(reg_.has(kAdsClass, "showVideoAd", "()V"));
+}
+
+// The download runs on a thread of its own from start() on; the deliveries wait for it and hand
+// over the paths it left, and the Java part's end waits for it too.
+TEST_F(JavaPartTest, TheCrossPromotionsDownloadHasAThreadOfItsOwnAndItsDeliveriesWaitForIt) {
+  for (Threading threading : {Threading::Worker, Threading::Manual}) {
+    SetUp();
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, finished = false;
+    std::thread::id fetchThread;
+    JavaPartConfig c;
+    c.crossPromotion.delay = 2;
+    c.crossPromotion.buttonPaths = {"b1.png"};
+    c.crossPromotion.buttonUrls = {"u1"};
+    c.crossPromotion.popupPaths = {"p1.png"};
+    c.crossPromotion.popupUrls = {"v1"};
+    c.crossPromotion.extras = {7};
+    c.crossPromotion.fetch = [&](CrossPromotion& p) {
+      std::unique_lock<std::mutex> lock(m);
+      fetchThread = std::this_thread::get_id();
+      cv.wait(lock, [&] { return release; });
+      p.buttonPaths = {"/made/b1.png"};
+      finished = true;
+    };
+    {
+      JavaPart java(doubles(), threading, c);
+      java.start();
+      // Due while the download still runs: the worker's delivery waits for it.
+      java.advance(2);
+      {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+      }
+      cv.notify_all();
+      java.waitIdle();
+      EXPECT_EQ(callTexts(), (std::vector<std::string>{"getMoreAppBtnImgPath /made/b1.png u1",
+                                                       "getMoreAppImgPath p1.png v1", "getMoreAppExtras 7"}));
+      std::lock_guard<std::mutex> lock(m);
+      EXPECT_NE(fetchThread, std::this_thread::get_id());
+      EXPECT_NE(fetchThread, java.workerThreadId());
+    }
+    // A Java part that ends before its deliveries still lets the download finish.
+    release = finished = false;
+    {
+      JavaPart java(doubles(), threading, c);
+      java.start();
+      {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+      }
+      cv.notify_all();
+    }
+    EXPECT_TRUE(finished);
+  }
 }
 
 TEST_F(JavaPartTest, TheWorkerCallsTheNativesFromItsOwnThreadWhenTheClockSaysSo) {
