@@ -340,7 +340,7 @@ void Settings::closeInstance() {
 }
 
 std::vector<std::string> Settings::filesOf(const std::string& path) {
-  return {path, path + "-wal", path + "-shm", path + "-lock"};
+  return {path, path + "-wal", path + "-shm", path + "-lock", path + settings_file::kNewSuffix};
 }
 
 void Settings::setSync(Sync sync) {

@@ -39,7 +39,8 @@ class Settings {
   // getInstance() opens the same path again. For the end of the process, once no other thread
   // uses the store.
   static void closeInstance();
-  // The files of the store at path: the database, its log and index, and the lock file.
+  // The files of the store at path: the database, its log and index, the lock file and the file a
+  // new save is made in.
   static std::vector<std::string> filesOf(const std::string& path);
 
   enum class Sync { Full, Normal };

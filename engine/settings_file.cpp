@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/seams.h"
@@ -70,7 +71,15 @@ const char kCreateTable[] =
     "CREATE TABLE IF NOT EXISTS settings("
     " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, num INTEGER, str BLOB) WITHOUT ROWID";
 
+void (*g_newFileHook)(NewFileStep) = nullptr;
+
+void reached(NewFileStep step) {
+  if (g_newFileHook) g_newFileHook(step);
+}
+
 }  // namespace
+
+void setNewFileHook(void (*hook)(NewFileStep)) { g_newFileHook = hook; }
 
 const char* typeName(Type t) {
   switch (t) {
@@ -127,6 +136,9 @@ bool File::exec(const char* sql, std::string* error) {
 File::Open File::open(const std::string& path, bool normalSync, Rows* rows, std::string* error) {
   close();
   rows->clear();
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT && !createNew(path, normalSync, error))
+    return Open::Unusable;
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   Open result = Open::Ok;
@@ -141,6 +153,51 @@ File::Open File::open(const std::string& path, bool normalSync, Rows* rows, std:
     rows->clear();
   }
   return result;
+}
+
+// A new save made in place would cost a rollback journal's four syncs and the switch to WAL's
+// two. Made under another name, unsynced until whole, then renamed, it costs one sync (none for
+// scripted runs): a kill or a power cut before the rename loses only the empty new file, which
+// the next open makes again, and the first commit's sync of the log's folder makes the rename
+// durable with it.
+bool File::createNew(const std::string& path, bool normalSync, std::string* error) {
+  const std::string part = path + kNewSuffix;
+  ::unlink(part.c_str());  // left by a kill: nothing in it counts
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(part.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK;
+  if (ok) reached(NewFileStep::Made);
+  // No journal, no sync: a half-made file is thrown away, never opened. The header's WAL mark is
+  // set here, so that the save never passes through a rollback journal.
+  const std::string script = std::string(
+                                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024; PRAGMA journal_mode=OFF; "
+                                 "PRAGMA synchronous=OFF; ") +
+                             kCreateTable + "; PRAGMA journal_mode=WAL;";
+  char* msg = nullptr;
+  ok = ok && sqlite3_exec(db, script.c_str(), nullptr, nullptr, &msg) == SQLITE_OK;
+  if (!ok) *error = msg ? msg : db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_free(msg);
+  ok = sqlite3_close(db) == SQLITE_OK && ok;
+  if (ok) reached(NewFileStep::Filled);
+  if (ok && !normalSync) {
+    // The file whole on disk before its name is: the first durable commit must never find an
+    // empty file under it after a power cut.
+    const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = fd >= 0 && ::fdatasync(fd) == 0;
+    if (!ok) *error = "cannot sync " + part + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    if (ok) reached(NewFileStep::Synced);
+  }
+  if (ok) {
+    // A log or index without its database belongs to some other file: SQLite drops them beside an
+    // empty database as well.
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((path + suffix).c_str());
+    ok = ::rename(part.c_str(), path.c_str()) == 0;
+    if (!ok) *error = "cannot rename " + part + ": " + std::strerror(errno);
+    else reached(NewFileStep::Renamed);
+  }
+  if (!ok) ::unlink(part.c_str());
+  return ok;
 }
 
 File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {

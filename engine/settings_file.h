@@ -27,6 +27,13 @@ struct Value {
 
 using Rows = std::map<std::string, Value>;
 
+// A brand-new save is made beside its place (path + kNewSuffix) and renamed into it once whole.
+constexpr const char* kNewSuffix = "-new";
+// The steps of making a new save, for the tests that end the process after each one.
+enum class NewFileStep { Made, Filled, Synced, Renamed };
+// Test only: called after each step (null: nothing).
+void setNewFileHook(void (*hook)(NewFileStep));
+
 // An exclusive advisory lock on a file beside the save, held while the store is open. The kernel
 // frees it when the process ends, however it ends.
 class SaveLock {
@@ -69,6 +76,7 @@ class File {
   void close();
 
  private:
+  static bool createNew(const std::string& path, bool normalSync, std::string* error);
   Open openChecked(bool normalSync, Rows* rows, std::string* error);
   int checkIntegrity(std::string* error);
   Open checkSchema(std::vector<std::string>* drops, std::string* error);

@@ -184,6 +184,7 @@ TEST_F(HostSessionTest, ShotTreeAndSaveNeverWriteOverTheSavedGamesFiles) {
       {"tree " + db + "-wal", db + "-wal"},
       {"save " + db + "-shm", db + "-shm"},
       {"tree " + db + "-lock", db + "-lock"},
+      {"tree " + db + "-new", db + "-new"},
       {"shot " + dir + "/link.png", db},
       {"shot " + dir + "/dangling.png", db + "-shm"},
       {"save " + dir + "/folder/settings.db", db},
