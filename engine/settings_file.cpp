@@ -256,8 +256,19 @@ File::Open File::openChecked(bool normalSync, Rows* rows, std::string* error) {
     exec("ROLLBACK", &ignored);
     return shape;
   }
-  rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings(key, type, num, str) VALUES(?1, ?2, ?3, ?4)", -1,
-                          SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  const struct {
+    const char* sql;
+    sqlite3_stmt** stmt;
+  } prepared[] = {
+      {"INSERT OR REPLACE INTO settings(key, type, num, str) VALUES(?1, ?2, ?3, ?4)", &upsert_},
+      {"BEGIN IMMEDIATE", &begin_},
+      {"COMMIT", &commit_},
+      {"ROLLBACK", &rollback_},
+  };
+  rc = SQLITE_OK;
+  for (const auto& p : prepared) {
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
+  }
   if (rc == SQLITE_OK) rc = load(rows, error);
   else *error = lastError();
   return rc == SQLITE_OK ? Open::Ok : failed(rc);
@@ -366,12 +377,21 @@ int File::load(Rows* rows, std::string* error) {
   return SQLITE_OK;
 }
 
+bool File::run(sqlite3_stmt* s, std::string* error) {
+  const int rc = sqlite3_step(s);
+  const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  if (!ok) *error = lastError();
+  sqlite3_reset(s);
+  return ok;
+}
+
 bool File::commit(const std::vector<std::pair<std::string, Value>>& rows, std::string* error) {
   if (!db_) {
     *error = "no file";
     return false;
   }
-  if (!exec("BEGIN IMMEDIATE", error)) return false;
+  std::string ignored;
+  if (!run(begin_, error)) return false;
   for (const auto& [key, v] : rows) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
@@ -384,14 +404,12 @@ bool File::commit(const std::vector<std::pair<std::string, Value>>& rows, std::s
     sqlite3_clear_bindings(upsert_);
     if (!ok) {
       *error = "key \"" + key + "\": " + lastError();
-      std::string ignored;
-      if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", &ignored);
+      if (!sqlite3_get_autocommit(db_)) run(rollback_, &ignored);
       return false;
     }
   }
-  if (exec("COMMIT", error)) return true;
-  std::string ignored;
-  if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", &ignored);
+  if (run(commit_, error)) return true;
+  if (!sqlite3_get_autocommit(db_)) run(rollback_, &ignored);
   return false;
 }
 
@@ -418,8 +436,10 @@ void File::checkpoint() {
 }
 
 void File::close() {
-  sqlite3_finalize(upsert_);
-  upsert_ = nullptr;
+  for (sqlite3_stmt** s : {&upsert_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }

@@ -82,10 +82,16 @@ class File {
   Open checkSchema(std::vector<std::string>* drops, std::string* error);
   int load(Rows* rows, std::string* error);
   bool exec(const char* sql, std::string* error);
+  // Steps a prepared statement once and resets it; the error is the step's.
+  bool run(sqlite3_stmt* s, std::string* error);
   std::string lastError() const;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  // A flush's transaction, prepared once: parsing them took a sixth of a commit's own work.
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
 };
 
 }  // namespace settings_file
