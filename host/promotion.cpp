@@ -1,5 +1,6 @@
 #include "host/promotion.h"
 
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -56,15 +57,18 @@ void PromotionPictures::fetch(javapart::CrossPromotion& promotion) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   bool warned = false;
-  stage::Renderer renderer;
-  renderer.setThreads(1);
-  renderer.setClearColor(stage::Color4B(0, 0, 0, 0));
+  std::unique_ptr<stage::Renderer> renderer;  // made for the first picture to draw: most launches have none
   auto place = [&](std::vector<std::string>& names, const std::vector<Picture>& pictures) {
     for (size_t i = 0; i < names.size() && i < pictures.size(); ++i) {
       const Picture& p = pictures[i];
       if (p.scene) {
+        if (!renderer) {
+          renderer = std::make_unique<stage::Renderer>();
+          renderer->setThreads(1);
+          renderer->setClearColor(stage::Color4B(0, 0, 0, 0));
+        }
         stage::Image image(static_cast<int>(p.size.width), static_cast<int>(p.size.height));
-        renderer.render(p.scene.get(), p.size, image);
+        renderer->render(p.scene.get(), p.size, image);
         // Written under another name and renamed: a kill meanwhile never leaves half a picture
         // that the next launch would take as made. Only read back, so written fast.
         const std::string part = p.file.string() + ".part";
