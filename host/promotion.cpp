@@ -48,7 +48,12 @@ PromotionPictures::PromotionPictures(const std::filesystem::path& saveDir,
 
 javapart::CrossPromotion PromotionPictures::promotion() {
   javapart::CrossPromotion promotion = javapart::JavaPartConfig::defaultCrossPromotion();
-  promotion.fetch = [this](javapart::CrossPromotion& p) { fetch(p); };
+  bool toDraw = false;
+  for (const std::vector<Picture>* pictures : {&buttons_, &popups_})
+    for (const Picture& p : *pictures) toDraw = toDraw || p.scene;
+  // With every picture there already, there is nothing to download and no thread to start.
+  if (toDraw) promotion.fetch = [this](javapart::CrossPromotion& p) { fetch(p); };
+  else fetch(promotion);
   return promotion;
 }
 

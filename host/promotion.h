@@ -24,7 +24,7 @@ class PromotionPictures {
 
   // The stand-in's cross-promotion whose download makes each missing picture a file in
   // saveDir/promotion and hands over the files; a picture that cannot be written keeps its bare
-  // name.
+  // name. With none missing it hands over the files and has no download.
   javapart::CrossPromotion promotion();
 
  private:

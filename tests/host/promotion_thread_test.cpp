@@ -126,6 +126,12 @@ TEST_F(PromotionThreadTest, APictureAlreadyThereIsHandedOverAsItIs) {
   EXPECT_EQ(p.popupPaths[0], kept.string());
   EXPECT_EQ(bytesOf(kept), "the player's own");
   EXPECT_TRUE(std::filesystem::exists(root_ / "promotion" / names.buttonPaths[0]));
+  // All there now: the files are handed over with no download to run.
+  PromotionPictures again(root_, nullptr);
+  const javapart::CrossPromotion all = again.promotion();
+  EXPECT_FALSE(all.fetch);
+  EXPECT_EQ(all.popupPaths[0], kept.string());
+  EXPECT_EQ(all.buttonPaths[0], (root_ / "promotion" / names.buttonPaths[0]).string());
 }
 
 }  // namespace
