@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/entry.h"
+#include "bench/work_dir.h"
 #include "core/saved_game.h"
 #include "core/store_io.h"
 #include "engine/director.h"
@@ -26,18 +27,7 @@
 
 namespace {
 
-std::string workDir() {
-  static const std::string dir = [] {
-    if (const char* d = std::getenv("MM_BENCH_DIR")) return std::string(d);
-    char tmpl[] = "bench-headless-XXXXXX";
-    if (!::mkdtemp(tmpl)) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    return std::string(tmpl);
-  }();
-  return dir;
-}
+std::string workDir() { return bench::workDir("bench-headless"); }
 
 template <class T>
 bool running() {
@@ -159,9 +149,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!std::getenv("MM_BENCH_DIR")) {
-    std::string cmd = "rm -rf '" + workDir() + "'";
-    if (std::system(cmd.c_str()) != 0) return 1;
-  }
+  bench::removeWorkDir("bench-headless");
   return 0;
 }

@@ -17,27 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/work_dir.h"
+
 extern char** environ;
 
 namespace {
 
-std::string workDir() {
-  static const std::string dir = [] {
-    if (const char* d = std::getenv("MM_BENCH_DIR")) return std::string(d);
-    char tmpl[] = "bench-launch-XXXXXX";
-    if (!::mkdtemp(tmpl)) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    return std::string(tmpl);
-  }();
-  return dir;
-}
-
-void removeTree(const std::string& path) {
-  std::string cmd = "rm -rf '" + path + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", path.c_str());
-}
+std::string workDir() { return bench::workDir("bench-launch"); }
+using bench::removeTree;
 
 const std::string& oneFrameScript() {
   static const std::string path = [] {
@@ -136,6 +123,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!std::getenv("MM_BENCH_DIR")) removeTree(workDir());
+  bench::removeWorkDir("bench-launch");
   return 0;
 }

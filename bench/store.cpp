@@ -22,31 +22,14 @@
 
 #include <pugixml.hpp>
 
+#include "bench/work_dir.h"
 #include "engine/settings.h"
 
 namespace {
 
 constexpr int kKeys = 600;
 
-std::string benchDir() {
-  static std::string dir = [] {
-    if (const char* d = std::getenv("MM_BENCH_DIR")) return std::string(d);
-    char tmpl[] = "bench-store-XXXXXX";
-    if (!::mkdtemp(tmpl)) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    std::string made = tmpl;
-    return made;
-  }();
-  return dir;
-}
-
-void removeBenchDir() {
-  if (std::getenv("MM_BENCH_DIR")) return;
-  std::string cmd = "rm -rf '" + benchDir() + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", benchDir().c_str());
-}
+std::string benchDir() { return bench::workDir("bench-store"); }
 
 // 600 keys shaped like a saved game: per-floor doubles, levels, flags, positions and a few texts.
 struct Key {
@@ -353,6 +336,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   stage::Settings::closeInstance();  // before the folder goes
-  removeBenchDir();
+  bench::removeWorkDir("bench-store");
   return 0;
 }
