@@ -19,18 +19,6 @@ using stage::settings_file::NewFileStep;
 
 NewFileStep g_killAt;
 
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
-
 TEST_F(SettingsTest, AKillWhileANewSaveIsMadeLeavesASaveThatOpens) {
   struct Case {
     NewFileStep step;
@@ -67,7 +55,7 @@ TEST_F(SettingsTest, AKillWhileANewSaveIsMadeLeavesASaveThatOpens) {
     s->flush();
     EXPECT_EQ(relaunch()->getDoubleForKey("GameTotalCoin"), 300);
     Settings::closeInstance();
-    for (const std::string& n : namesIn(dir_)) {
+    for (const std::string& n : filesIn(dir_)) {
       EXPECT_EQ(n.find(".corrupt-"), std::string::npos) << n;
       EXPECT_NE(n, std::string("settings.db") + stage::settings_file::kNewSuffix);
       std::remove((dir_ + "/" + n).c_str());

@@ -22,18 +22,6 @@ namespace {
 
 using namespace settings_test;
 
-std::vector<std::string> filesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
-
 bool anyAside(const std::string& dir) {
   for (const std::string& n : filesIn(dir))
     if (n.find(".corrupt-") != std::string::npos) return true;
