@@ -2,6 +2,7 @@
 // packing machine down the lift into storage, and the truck that turns storage into coins.
 // Storage lives in the scene only: a new floor scene starts it empty.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/achievements.h"
@@ -63,8 +64,10 @@ void Playarea::UpdateTimerForTapToStart(int i) {
   ProductionBar[i]->stopAllActions();
   ProductionBar[i]->runAction(ProgressFromTo::create(static_cast<float>(secs), 0, 100));
   FoodProcess(i);
-  TimerLabel[i]->runAction(RepeatForever::create(
-      Sequence::create(CallFunc::create([this, i] { CountdownTick(i); }), DelayTime::create(1.0f))));
+  TimerLabel[i]->runAction(ProductionChains::take(Chains[static_cast<size_t>(i)].countdown, [this, i] {
+    return RepeatForever::create(
+        Sequence::create(CallFunc::create([this, i] { CountdownTick(i); }), DelayTime::create(1.0f)));
+  }));
 }
 
 void Playarea::CountdownTick(int i) {
@@ -128,20 +131,36 @@ void Playarea::GiftCreateFromMachine(int i, const Vec2& p) {
   if (i < 0 || i >= 10 || !FloorBG[i]) return;
   Sprite* gift = box(FloorBG[i], p, 10);
   gift->setAnchorPoint(Vec2(0.5f, 0.15f));
-  gift->runAction(Sequence::create(DelayTime::create(kBoxWait), MoveTo::create(kBoxToLift, Vec2(0, p.y)),
-                                  CallFunc::create([this, i] { GiftMoveINLift(i); }), RemoveSelf::create()));
-  PackingMachineBack[i]->runAction(squash());
-  PackingMachineFront[i]->runAction(squash());
-  PackingMachineLight[i]->runAction(
-      Sequence::create(ProgressFromTo::create(0.35f, 0, 100), ProgressFromTo::create(0.35f, 100, 0)));
+  ProductionChains& kept = Chains[static_cast<size_t>(i)];
+  // The way to the lift ends at the height the box starts at.
+  if (std::memcmp(&kept.toLiftY, &p.y, sizeof p.y) != 0) {
+    kept.toLift.clear();
+    kept.toLiftY = p.y;
+  }
+  gift->runAction(ProductionChains::take(kept.toLift, [this, i, p] {
+    return Sequence::create(DelayTime::create(kBoxWait), MoveTo::create(kBoxToLift, Vec2(0, p.y)),
+                            CallFunc::create([this, i] { GiftMoveINLift(i); }), RemoveSelf::create());
+  }));
+  PackingMachineBack[i]->runAction(ProductionChains::take(kept.squashBack, squash));
+  PackingMachineFront[i]->runAction(ProductionChains::take(kept.squashFront, squash));
+  PackingMachineLight[i]->runAction(ProductionChains::take(kept.light, [] {
+    return Sequence::create(ProgressFromTo::create(0.35f, 0, 100), ProgressFromTo::create(0.35f, 100, 0));
+  }));
 }
 
 void Playarea::GiftMoveINLift(int i) {
   Sprite* green = LiftArrowGreen[i];
-  green->runAction(Sequence::create(
-      CallFunc::create([green] { green->setOpacity(255); }),
-      Repeat::create(Sequence::create(FadeTo::create(0.06f, 100), FadeTo::create(0.06f, 255)), 5),
-      CallFunc::create([green] { green->setOpacity(0); })));
+  ProductionChains& kept = Chains[static_cast<size_t>(i)];
+  if (kept.arrowOf != green) {  // its steps name the arrow they light
+    kept.arrow.clear();
+    kept.arrowOf = green;
+  }
+  green->runAction(ProductionChains::take(kept.arrow, [green] {
+    return Sequence::create(
+        CallFunc::create([green] { green->setOpacity(255); }),
+        Repeat::create(Sequence::create(FadeTo::create(0.06f, 100), FadeTo::create(0.06f, 255)), 5),
+        CallFunc::create([green] { green->setOpacity(0); }));
+  }));
 
   const Vec2 arrow = LiftArrow[i]->getPosition();
   Sprite* gift = box(FloorScrollView, Vec2(arrow.x - 5, arrow.y + 2), 20);
