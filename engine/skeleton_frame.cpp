@@ -8,7 +8,7 @@
 //
 // A frame after a played one counts how many more frames of the same step stay below every
 // track's bound; those frames touch nothing but the node, and their steps are added to the
-// tracks' times, one by one as the frames would have, when the times are next needed.
+// tracks' times, as the frames would have added them one by one, when the times are next needed.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,6 +16,7 @@
 
 #include "engine/director.h"
 #include "engine/skeleton.h"
+#include "engine/step_sums.h"
 
 namespace stage {
 
@@ -26,7 +27,7 @@ constexpr long kMaxLoopsPerUpdate = 64;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// Silent frames counted ahead at most: the count costs a sum a frame.
+// Silent frames counted ahead at most.
 constexpr uint32_t kMaxQuietFrames = 1024;
 
 // A little below x: a time under it stays under x in every rounded sum and quotient playRange
@@ -78,14 +79,10 @@ uint32_t SkeletonNode::countQuietFrames(double step) const {
   for (const auto& entry : tracks_) {
     if (!entry) continue;
     const TrackEntry& e = *entry;
-    double t = e.trackTime_;
-    uint32_t n = 0;
-    while (n < quiet) {
-      t += step;
-      if (!(t < e.quietUntil_ && (!e.next_ || t < e.next_->offset_))) break;
-      ++n;
-    }
-    quiet = n;
+    // Below both bounds is below the lesser; an offset that is not a number lets no frame by.
+    double bound = e.quietUntil_;
+    if (e.next_ && !(e.next_->offset_ >= bound)) bound = e.next_->offset_;
+    quiet = detail::stepsBelow(e.trackTime_, step, bound, quiet);
   }
   return quiet;
 }
@@ -94,12 +91,8 @@ void SkeletonNode::catchUpClock() const {
   if (frames_.passed == 0) return;
   const uint32_t frames = frames_.passed;
   frames_.passed = 0;
-  for (const auto& entry : tracks_) {
-    if (!entry) continue;
-    double t = entry->trackTime_;
-    for (uint32_t i = 0; i < frames; ++i) t += quietStep_;
-    entry->trackTime_ = t;
-  }
+  for (const auto& entry : tracks_)
+    if (entry) entry->trackTime_ = detail::addSteps(entry->trackTime_, quietStep_, frames);
 }
 
 void SkeletonNode::advanceTrack(int track, double dt) {
