@@ -15,6 +15,13 @@ class LazySource {
   virtual void settle(Node* node, uint32_t key) = 0;
   // The node of key is being freed: the source must not touch it again.
   virtual void forget(uint32_t key) = 0;
+  // The node of key has started to be owed tweens. A source whose node stays marked over several
+  // frames must owe() it again in its next frame, so that what it owes from before is settled
+  // before the tweens go on. Must not enlist or release anything.
+  virtual void tweensOwed(Node* node, uint32_t key) {
+    (void)node;
+    (void)key;
+  }
 
  protected:
   ~LazySource() = default;
@@ -33,6 +40,8 @@ class LazySources {
   }
   // Settles whatever node is owed, tweens included, then lets go of source's claims on it.
   static void release(Node* node, LazySource* source);
+  // Whether some lazy source may owe node (what it shows may then change in any frame).
+  static bool sourced(const Node* node) { return node->owed_.sourced_; }
   // How many nodes have a source (for tests).
   static size_t count();
 
@@ -40,6 +49,7 @@ class LazySources {
   friend class Node;
   static void settle(const Node* node);
   static void forget(const Node* node);
+  static void tweensOwed(const Node::OwedFlag* flag);
 };
 
 }  // namespace stage

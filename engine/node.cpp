@@ -56,7 +56,7 @@ Node::Node() = default;
 
 Node::~Node() {
   owed_ = lazy_ = false;  // what is owed dies with the node
-  if (lazyKnown_) LazySources::forget(this);
+  if (owed_.sourced_) LazySources::forget(this);
   if (Director* d = Director::existing()) {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAll(this);
@@ -68,6 +68,7 @@ Node::~Node() {
   children.swap(children_);
   for (Node* c : children) {
     c->parent_ = nullptr;
+    c->moved();
     c->release();
   }
 }
@@ -199,6 +200,11 @@ Scene* Node::getScene() const {
   const Node* n = this;
   while (n->parent_) n = n->parent_;
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::startedOwing(const OwedFlag* flag) {
+  watchedChanges_ += flag->watched_;
+  if (flag->sourced_) LazySources::tweensOwed(flag);
 }
 
 void Node::freshenNow() const {

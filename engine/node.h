@@ -152,6 +152,11 @@ class Node : public Object {
     freshen();
     return placed_;
   }
+  // Marks the node as watched, for good: from then on every change of its stamp, and every start
+  // of tweens owed to it, adds one to watchedChanges(). A test on watched nodes that has read
+  // their stamps stands while that count does.
+  void watchPlacement() const { owed_.watched_ = true; }
+  static uint64_t watchedChanges() { return watchedChanges_; }
   AffineTransform getNodeToParentTransform() const;
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const;
@@ -252,12 +257,37 @@ class Node : public Object {
   friend struct detail::ActionBook;
   friend class LazySources;
   void freshenNow() const;
-  void moved() { placed_ = ++placements_; }
+  void moved() {
+    placed_ = ++placements_;
+    watchedChanges_ += owed_.watched_;
+  }
   static inline uint64_t placements_ = 0;  // the last stamp given
   uint64_t placed_ = ++placements_;
-  mutable bool owed_ = false;  // some action of the director's action manager owes it updates
+  // Whether some action of the director's action manager owes the node updates. A node with lazy
+  // sources tells them whenever it starts to be owed, so that they need not look at it in every
+  // frame to keep their sets and its tweens in order; a watched node counts it as a change of
+  // placement, which the tweens will make.
+  class OwedFlag {
+   public:
+    OwedFlag& operator=(bool on) {
+      const bool starts = on & !on_ & (sourced_ | watched_);
+      on_ = on;
+      if (starts) startedOwing(this);
+      return *this;
+    }
+    operator bool() const { return on_; }
+
+   private:
+    friend class LazySources;
+    friend class Node;
+    bool on_ = false;
+    bool sourced_ = false;  // it has lazy sources
+    bool watched_ = false;  // see watchPlacement()
+  };
+  static void startedOwing(const OwedFlag* flag);
+  static inline uint64_t watchedChanges_ = 0;
+  mutable OwedFlag owed_;
   mutable bool lazy_ = false;  // some lazy source owes it updates
-  bool lazyKnown_ = false;     // it has lazy sources
   detail::ActionEntry* actionEntry_ = nullptr;  // its actions there, told of its running state
 };
 

@@ -268,7 +268,8 @@ void IdleMotions::add(Node* node, IdleMotion motion, float a, float b, Animation
 }
 
 void IdleMotions::apply(double t) {
-  for (IdleTrack& k : tracks_) Apply(k, t);
+  for (IdleTrack& k : tracks_)
+    if (k.node) Apply(k, t);
 }
 double Cycle(CyclePhase& phase, double time, double length) {
   // With the last time at least a cycle long, the times and the places in the cycle are all whole
@@ -309,17 +310,34 @@ bool OnScreen(const Node* node, float margin) {
 
 namespace {
 
-// A window test remembered while the window and everything from the node up to the root stay as
-// they were: in a frame where nothing scrolls it costs a walk up the tree.
+// A window test remembered (unless it is the reference, worked out in every frame) while the
+// window and everything from the node up to the root stay as they were. The nodes on the way are watched: while no watched node anywhere has moved or started
+// to be owed tweens since the last look, it costs a look at the window's size and a count; else a
+// walk up the tree comparing placement stamps. A lazy source on the way may move a node in any
+// frame without a stamp to show it: such a way is walked every time.
 class WindowTest {
  public:
+  explicit WindowTest(bool remember) : remember_(remember) {}
+
   bool onScreen(const Node* node, float margin) {
+    if (!remember_) return OnScreen(node, margin);
     const Size win = Director::getInstance()->getWinSize();
-    if (known_ && win.width == win_.width && win.height == win_.height && unchanged(node)) return result_;
+    const bool sameWindow = known_ && win.width == win_.width && win.height == win_.height;
+    const uint64_t changes = Node::watchedChanges();
+    if (sameWindow && steady_ && changes == seen_) return result_;
+    // Taken before the reads below, which may bring a tween on the way up to date and start it
+    // owing again: the next frame must then look again.
+    seen_ = changes;
+    if (sameWindow && unchanged(node)) return result_;
     result_ = OnScreen(node, margin);
     win_ = win;
     chain_.clear();
-    for (const Node* n = node; n; n = n->getParent()) chain_.push_back({n, n->getPlacementStamp()});
+    steady_ = true;
+    for (const Node* n = node; n; n = n->getParent()) {
+      n->watchPlacement();  // before the read, so that a tween it starts owing is counted
+      chain_.push_back({n, n->getPlacementStamp()});
+      steady_ = steady_ && !LazySources::sourced(n);
+    }
     known_ = true;
     return result_;
   }
@@ -329,15 +347,21 @@ class WindowTest {
     const Node* node;
     uint64_t stamp;
   };
-  bool unchanged(const Node* node) const {
+  bool unchanged(const Node* node) {
     size_t i = 0;
-    for (const Node* n = node; n; n = n->getParent(), ++i)
+    bool steady = true;
+    for (const Node* n = node; n; n = n->getParent(), ++i) {
       if (i == chain_.size() || chain_[i].node != n || chain_[i].stamp != n->getPlacementStamp()) return false;
+      steady = steady && !LazySources::sourced(n);
+    }
+    steady_ = steady;
     return i == chain_.size();
   }
   std::vector<Link> chain_;
   Size win_;
-  bool known_ = false, result_ = false;
+  uint64_t seen_ = 0;  // watched changes at the last walk
+  bool remember_;
+  bool known_ = false, result_ = false, steady_ = false;
 };
 
 bool gWait = true;
@@ -346,24 +370,27 @@ bool gWait = true;
 
 void SetIdleMotionsWait(bool wait) { gWait = wait; }
 
-// A wall's clock and window test, run every frame. Waiting, a frame on the window marks every part
+// A wall's clock and window test, run every frame. Waiting, a frame on the window marks the parts
 // as owed and notes its time; a part owed is set at that time when it is read or written, and when
-// the wall's schedule ends.
+// the wall's schedule ends. A part stays marked until it is settled, so a frame marks again only
+// the parts settled since the last one and those that have started to be owed tweens since (whose
+// marks must settle at the old time before the tweens go on): the rest owe the new time as they are.
 class IdleMotions::Driver final : public LazySource {
  public:
-  Driver(IdleMotions&& motions, Node* wall, bool wait) : motions_(std::move(motions)), wall_(wall), wait_(wait) {
-    if (!wait_) return;
+  // Set in every frame or not, the parts are enlisted, so that a part freed is forgotten.
+  Driver(IdleMotions&& motions, Node* wall, bool wait)
+      : motions_(std::move(motions)), wall_(wall), window_(wait), wait_(wait) {
     const auto n = static_cast<uint32_t>(motions_.tracks_.size());
-    owes_.assign(n, 0);
+    state_.assign(n, kDue);  // the first frame on the window marks them all
     for (uint32_t i = 0; i < n; ++i) {
       nodes_.push_back(motions_.tracks_[i].node);
+      due_.push_back(i);
       LazySources::enlist(nodes_.back(), this, i);
     }
   }
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
   ~Driver() {
-    if (!wait_) return;
     for (Node* n : nodes_)
       if (n) LazySources::release(n, this);
   }
@@ -376,32 +403,53 @@ class IdleMotions::Driver final : public LazySource {
       motions_.apply(elapsed_);
       return;
     }
-    // Marked before the time moves on: what a part is still owed is settled at the last time.
-    for (Node* n : nodes_)
-      if (n) LazySources::owe(n);
-    std::fill(owes_.begin(), owes_.end(), 1);  // a forgotten track is never settled
+    // Marked before the time moves on: what a part is still owed is settled at the last time. A
+    // part may come due again while it is marked (its tweens start again): it waits for the next frame.
+    if (!due_.empty()) {
+      marking_.swap(due_);
+      for (uint32_t key : marking_) {
+        state_[key] &= static_cast<uint8_t>(~kDue);
+        Node* n = nodes_[key];
+        if (!n) continue;  // a forgotten track is never settled
+        LazySources::owe(n);
+        state_[key] |= kOwes;
+      }
+      marking_.clear();
+    }
     at_ = elapsed_;
   }
 
   void settle(Node*, uint32_t key) override {
-    if (!owes_[key]) return;
-    owes_[key] = 0;
+    if (!(state_[key] & kOwes)) return;
+    state_[key] &= static_cast<uint8_t>(~kOwes);
     Apply(motions_.tracks_[key], at_);
+    due(key);
   }
+
+  void tweensOwed(Node*, uint32_t key) override { due(key); }
 
   void forget(uint32_t key) override {
     motions_.tracks_[key].node = nodes_[key] = nullptr;
-    owes_[key] = 0;
+    state_[key] &= static_cast<uint8_t>(~kOwes);
   }
 
  private:
+  static constexpr uint8_t kOwes = 1, kDue = 2;
+  void due(uint32_t key) {
+    if (state_[key] & kDue) return;
+    state_[key] |= kDue;
+    due_.push_back(key);
+  }
+
   IdleMotions motions_;
   Node* wall_;
   WindowTest window_;
   double elapsed_ = 0;
-  double at_ = 0;              // of the last frame on the window
-  std::vector<Node*> nodes_;   // the tracks' nodes, kept together for the frame's marks
-  std::vector<uint8_t> owes_;  // by track
+  double at_ = 0;                 // of the last frame on the window
+  std::vector<Node*> nodes_;      // the tracks' nodes, by track
+  std::vector<uint8_t> state_;    // by track: owes at the last frame's time, due to be marked
+  std::vector<uint32_t> due_;     // the tracks to mark in the next frame on the window
+  std::vector<uint32_t> marking_;
   bool wait_;
 };
 

@@ -61,7 +61,8 @@ class IdleMotions {
 };
 
 // Whether walls attached from now on wait until their parts are read (the default) or set every
-// part in every frame in which they are on the window, for comparing the two.
+// part in every frame in which they are on the window, asking the window in every frame, for
+// comparing the two.
 void SetIdleMotionsWait(bool wait);
 
 // Whether any of node lies within the window (widened by margin), in a visible branch.

@@ -7,13 +7,18 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/actions.h"
+#include "engine/animation.h"
+#include "engine/director.h"
 #include "engine/sprite.h"
 #include "floor/idle_motions.h"
 #include "tests/floor/building_fixture.h"
+#include "tests/support/engine_test.h"
 #include "ui/custom_actions.h"
 
 namespace {
@@ -71,19 +76,14 @@ const std::vector<Part>& parts() {
   return all;
 }
 
-class IdleWaitsTest : public BuildingTest {
- protected:
-  void TearDown() override {
-    line::SetIdleMotionsWait(true);
-    BuildingTest::TearDown();
-  }
-
-  // Every node of the running scene, depth first. Look number k reads part k (the stamp last of
-  // all) first, so that a getter that misses what its node is owed shows a stale value.
-  Looks lookAtAll(int k) {
+// Looks at every node of a subtree, depth first. Look number k reads part k (the stamp last of
+// all) first, so that a getter that misses what its node is owed shows a stale value.
+class Looker {
+ public:
+  Looks lookAt(Node* root, int k) {
     Looks out;
     const size_t count = parts().size() + 1;
-    scene()->enumerate([&](Node* n) {
+    root->enumerate([&](Node* n) {
       std::vector<std::string> seen(count);
       for (size_t i = 0; i < count; ++i) {
         const size_t p = (static_cast<size_t>(k) + i) % count;
@@ -106,6 +106,24 @@ class IdleWaitsTest : public BuildingTest {
     });
     return out;
   }
+  void clear() {
+    stamps_.clear();
+    last_.clear();
+  }
+
+ private:
+  std::map<const Node*, uint64_t> stamps_;
+  std::map<const Node*, std::string> last_;
+};
+
+class IdleWaitsTest : public BuildingTest {
+ protected:
+  void TearDown() override {
+    line::SetIdleMotionsWait(true);
+    BuildingTest::TearDown();
+  }
+
+  Looks lookAtAll(int k) { return looker_.lookAt(scene(), k); }
 
   struct Floor {
     const char* what;
@@ -121,8 +139,7 @@ class IdleWaitsTest : public BuildingTest {
     line::SetIdleMotionsWait(wait);
     floor.save();
     openFloor();
-    stamps_.clear();
-    last_.clear();
+    looker_.clear();
     stage::ui::ScrollView* view = floor_->FloorScrollView;
     EXPECT_NE(view, nullptr);
     // Jumps and eased scrolls, to each end and between: walls leave and enter the window.
@@ -153,8 +170,7 @@ class IdleWaitsTest : public BuildingTest {
     SetUp();
   }
 
-  std::map<const Node*, uint64_t> stamps_;
-  std::map<const Node*, std::string> last_;
+  Looker looker_;
 };
 
 TEST_F(IdleWaitsTest, APartLookedAtShowsWhatSettingItInEveryFrameShows) {
@@ -192,6 +208,200 @@ TEST_F(IdleWaitsTest, APartLookedAtShowsWhatSettingItInEveryFrameShows) {
     for (const auto& [f, looks] : waiting)
       for (const Look& l : looks) moved += l.moved;
     EXPECT_GT(moved, static_cast<size_t>(10 * backAgain)) << floor.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using stage::Vec2;
+
+// One wall with a part of every motion, under a view and a container that scroll it off the
+// window and back, with tweens on the parts and on the way up that stop, pause and end between
+// looks. Played once with every tween stepped and every part set in every frame, and once with
+// both waiting; the looks read the wall's parts in some frames, a single part in others, the whole
+// scene now and then, and must see the same values bit for bit.
+class IdleWallWaitsTest : public stage::test::EngineTest {
+ protected:
+  void TearDown() override {
+    line::SetIdleMotionsWait(true);
+    director()->getActionManager()->setTweensWait(true);
+    EngineTest::TearDown();
+  }
+
+  struct Wall {
+    Node* view = nullptr;
+    Node* container = nullptr;
+    Node* wall = nullptr;
+    std::vector<Node*> parts;  // by motion, as made below
+  };
+  enum PartIndex { kJitter, kSpin, kSway, kRock, kNeedle, kShake, kDrip, kHue, kLoop, kUnder, kParts };
+
+  Wall build(stage::Animation* loop, stage::SpriteFrame* frame) {
+    Wall w;
+    w.view = Node::create();
+    scene()->addChild(w.view);
+    w.container = Node::create();
+    w.view->addChild(w.container);
+    w.wall = Node::create();
+    w.wall->setContentSize(stage::Size(600, 400));
+    w.wall->setPosition(20, 300);
+    w.container->addChild(w.wall);
+    line::IdleMotions motions;
+    const line::IdleMotion kinds[] = {line::IdleMotion::Jitter, line::IdleMotion::Spin,    line::IdleMotion::Sway,
+                                      line::IdleMotion::Rock,   line::IdleMotion::NeedleB, line::IdleMotion::Shake,
+                                      line::IdleMotion::ShakeDrip, line::IdleMotion::Hue,  line::IdleMotion::Loop,
+                                      line::IdleMotion::Spin};
+    for (int i = 0; i < kParts; ++i) {
+      Node* n = i == kHue ? SpriteWithHue::createWithSpriteFrame(frame)
+                : i == kLoop ? stage::Sprite::createWithSpriteFrame(frame)
+                             : Node::create();
+      n->setPosition(40.0f * static_cast<float>(i) + 10, 50.0f + static_cast<float>(i));
+      n->setRotation(i == kSpin ? 15.0f : 0.0f);
+      // The last one turns under the jitter's part, as a machine's pieces hang from one another.
+      (i == kUnder ? w.parts[kJitter] : w.wall)->addChild(n);
+      w.parts.push_back(n);
+      motions.add(n, kinds[i], i == kShake ? 3.0f : 1.5f + 0.25f * static_cast<float>(i), i == kUnder ? -1.0f : 1.0f,
+                  i == kLoop ? loop : nullptr);
+    }
+    motions.attach(w.wall);
+    return w;
+  }
+
+  // The view, the container, a part (by index) or nothing (the window).
+  enum Target { kView = 100, kContainer, kWindow };
+  struct Event {
+    int frame;
+    const char* what;
+    int target;
+    std::function<void(Node*)> apply;
+    bool frees = false;  // the target is gone afterwards
+  };
+
+  // What each look reads: the wall's parts, one part, or the whole scene.
+  enum class Reads { Wall, OnePart, Scene };
+
+  std::map<int, Looks> play(const std::vector<Event>& events, bool wait) {
+    setRandomDraws({0x9e3779b9u, 0x7f4a7c15u, 0x1234567u, 0xdeadbeefu, 0x31415926u, 0x27182818u});
+    line::SetIdleMotionsWait(wait);
+    director()->getActionManager()->setTweensWait(wait);
+    stage::SpriteFrame* a = stage::SpriteFrame::create(nullptr, stage::Rect(0, 0, 30, 20));
+    stage::SpriteFrame* b = stage::SpriteFrame::create(nullptr, stage::Rect(4, 5, 70, 10));
+    stage::SpriteFrame* c = stage::SpriteFrame::create(nullptr, stage::Rect(2, 2, 8, 9));
+    a->setName("a.png");
+    b->setName("b.png");
+    c->setName("c.png");
+    stage::Animation* loop = stage::Animation::createWithSpriteFrames({a, b, c, b}, 0.07f);
+    loop->retain();
+    Wall w = build(loop, a);
+    Looker looker;
+    std::map<int, Looks> looks;
+    // Gaps between looks in frames, and what each reads.
+    const int gaps[] = {1, 3, 1, 9, 25, 2, 61, 1, 14, 40, 5};
+    const Reads reads[] = {Reads::Wall, Reads::OnePart, Reads::Wall, Reads::OnePart, Reads::Wall, Reads::Scene};
+    size_t next = 0;
+    int look = 1, k = 0;
+    for (int f = 1; f <= 1500; ++f) {
+      for (; next < events.size() && events[next].frame == f; ++next) {
+        const Event& e = events[next];
+        Node* target = e.target == kView        ? w.view
+                       : e.target == kContainer ? w.container
+                       : e.target == kWindow    ? nullptr
+                                                : w.parts[static_cast<size_t>(e.target)];
+        e.apply(target);
+        if (e.frees) w.parts[static_cast<size_t>(e.target)] = nullptr;
+      }
+      director()->tick(f % 7 == 0 ? 1.0f / 30 : 1.0f / 60);
+      if (f != look) continue;
+      const Reads r = reads[k % 6];
+      Node* root = r == Reads::Scene ? scene() : r == Reads::Wall ? w.wall : nullptr;
+      if (!root) {
+        // A part still there, another each time.
+        Node* part = nullptr;
+        for (size_t i = 0; i < w.parts.size() && !part; ++i)
+          part = w.parts[(static_cast<size_t>(k) + i) % w.parts.size()];
+        root = part ? part : w.wall;
+      }
+      looks[f] = looker.lookAt(root, k);
+      look += gaps[k % 11];
+      ++k;
+    }
+    w.view->removeFromParent();
+    tickFrames(2);
+    loop->release();
+    return looks;
+  }
+};
+
+template <class Make>
+std::function<void(Node*)> Running(Make make) {
+  return [make](Node* n) { n->runAction(make()); };
+}
+void Pause(Node* n) { n->pause(); }
+void Resume(Node* n) { n->resume(); }
+void Free(Node* n) { n->removeFromParent(); }
+std::function<void(Node*)> PlaceY(float y) {
+  return [y](Node* n) { n->setPositionY(y); };
+}
+std::function<void(Node*)> Show(bool shown) {
+  return [shown](Node* n) { n->setVisible(shown); };
+}
+
+TEST_F(IdleWallWaitsTest, PartsShowWhatSteppingAndSettingEveryFrameShowsThroughTweensScrollsAndFrees) {
+  using namespace stage;
+  auto window = std::make_shared<Size>();
+  auto resize = [window](bool shrink) {
+    return [window, shrink](Node*) {
+      Director* d = Director::getInstance();
+      if (shrink) *window = d->getWinSize();
+      d->setDesignResolutionSize(window->width, shrink ? 150 : window->height, ResolutionPolicy::ExactFit);
+    };
+  };
+  // Moves stack on what the motion has set, so that their order in each frame shows.
+  const std::vector<Event> events = {
+      {10, "a move on the jittering part", kJitter, Running([] { return MoveTo::create(0.9f, Vec2(150, 120)); })},
+      {40, "a turn on the spinning part", kSpin, Running([] { return RotateBy::create(0.7f, 90); })},
+      {60, "a delayed turn on the swaying part", kSway,
+       Running([] { return Sequence::create(DelayTime::create(0.2f), RotateTo::create(0.4f, 30)); })},
+      {80, "a long move on the shaking part", kShake, Running([] { return MoveTo::create(2.0f, Vec2(330, 40)); })},
+      // Resumed, its move is owed again without a step that sets the part.
+      {95, "which pauses", kShake, Pause},
+      {150, "and goes on", kShake, Resume},
+      {170, "a fade on the hue's picture", kHue, Running([] { return FadeTo::create(0.5f, 100); })},
+      {170, "a scale on the looping picture", kLoop, Running([] { return ScaleTo::create(0.6f, 1.5f); })},
+      {200, "the container scrolls the wall off", kContainer, PlaceY(-3000)},
+      {215, "a move on the jittering part while off", kJitter,
+       Running([] { return MoveBy::create(0.4f, Vec2(-20, 5)); })},
+      {260, "and back", kContainer, PlaceY(0)},
+      {300, "a waiting move takes the view off", kView, Running([] { return MoveTo::create(0.5f, Vec2(0, -3000)); })},
+      {380, "and another brings it back", kView, Running([] { return MoveTo::create(0.3f, Vec2(0, 0)); })},
+      {430, "the view is hidden", kView, Show(false)},
+      {460, "and shown", kView, Show(true)},
+      {500, "a slow move of the view towards the edge", kView,
+       Running([] { return MoveTo::create(4.0f, Vec2(0, -1200)); })},
+      // Resumed, its move is owed again without a step that moves the view.
+      {530, "which pauses", kView, Pause},
+      {600, "and goes on, taking the wall off", kView, Resume},
+      {800, "the view stops", kView, [](Node* n) { n->stopAllActions(); }},
+      {801, "and is placed back", kView, PlaceY(0)},
+      {820, "an endless turn on the spinning part", kSpin,
+       Running([] { return RepeatForever::create(RotateBy::create(0.5f, 45)); })},
+      {900, "which stops", kSpin, [](Node* n) { n->stopAllActions(); }},
+      {960, "the part under the jittering one is freed while owed", kUnder, Free, true},
+      {1000, "a long move on the jittering part", kJitter, Running([] { return MoveTo::create(3.0f, Vec2(0, 0)); })},
+      {1030, "which is freed with it", kJitter, Free, true},
+      {1100, "the window shrinks below the wall", kWindow, resize(true)},
+      {1200, "and grows back", kWindow, resize(false)},
+  };
+  const std::map<int, Looks> eager = play(events, false);
+  const std::map<int, Looks> waiting = play(events, true);
+  ASSERT_EQ(eager.size(), waiting.size());
+  ASSERT_GT(eager.size(), 60u);
+  for (const auto& [f, want] : eager) {
+    const Looks& got = waiting.at(f);
+    ASSERT_EQ(got.size(), want.size()) << "frame " << f;
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i].what, want[i].what) << "frame " << f << ", node " << i;
   }
 }
 
