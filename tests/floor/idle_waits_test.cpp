@@ -236,7 +236,7 @@ class IdleWallWaitsTest : public stage::test::EngineTest {
     Node* wall = nullptr;
     std::vector<Node*> parts;  // by motion, as made below
   };
-  enum PartIndex { kJitter, kSpin, kSway, kRock, kNeedle, kShake, kDrip, kHue, kLoop, kUnder, kParts };
+  enum PartIndex { kJitter, kSpin, kSway, kRock, kNeedle, kShake, kDrip, kHue, kLoop, kUnder, kCarrier, kParts };
 
   Wall build(stage::Animation* loop, stage::SpriteFrame* frame) {
     Wall w;
@@ -252,7 +252,7 @@ class IdleWallWaitsTest : public stage::test::EngineTest {
     const line::IdleMotion kinds[] = {line::IdleMotion::Jitter, line::IdleMotion::Spin,    line::IdleMotion::Sway,
                                       line::IdleMotion::Rock,   line::IdleMotion::NeedleB, line::IdleMotion::Shake,
                                       line::IdleMotion::ShakeDrip, line::IdleMotion::Hue,  line::IdleMotion::Loop,
-                                      line::IdleMotion::Spin};
+                                      line::IdleMotion::Spin,   line::IdleMotion::Jitter};
     for (int i = 0; i < kParts; ++i) {
       Node* n = i == kHue ? SpriteWithHue::createWithSpriteFrame(frame)
                 : i == kLoop ? stage::Sprite::createWithSpriteFrame(frame)
@@ -266,6 +266,18 @@ class IdleWallWaitsTest : public stage::test::EngineTest {
                   i == kLoop ? loop : nullptr);
     }
     motions.attach(w.wall);
+    // A small wall of its own hangs from the last part, its right edge on the window's margin
+    // (80 left of the window) when the part has jittered 0.75 to the left: the part's motion
+    // takes it on and off the window.
+    Node* hanging = Node::create();
+    hanging->setContentSize(stage::Size(10, 10));
+    hanging->setPosition(-80 - 20 - w.parts[kCarrier]->getPositionX() - 10 + 0.75f, 0);
+    w.parts[kCarrier]->addChild(hanging);
+    Node* wheel = Node::create();
+    hanging->addChild(wheel);
+    line::IdleMotions own;
+    own.add(wheel, line::IdleMotion::Spin, 0.8f, 1, nullptr);
+    own.attach(hanging);
     return w;
   }
 
