@@ -321,7 +321,9 @@ class WindowTest {
 
   bool onScreen(const Node* node, float margin) {
     if (!remember_) return OnScreen(node, margin);
-    const Size win = Director::getInstance()->getWinSize();
+    // The director whose scheduler runs the test outlives it.
+    if (!director_) director_ = Director::getInstance();
+    const Size win = director_->getWinSize();
     const bool sameWindow = known_ && win.width == win_.width && win.height == win_.height;
     const uint64_t changes = Node::watchedChanges();
     if (sameWindow && steady_ && changes == seen_) return result_;
@@ -360,6 +362,7 @@ class WindowTest {
   std::vector<Link> chain_;
   Size win_;
   uint64_t seen_ = 0;  // watched changes at the last walk
+  Director* director_ = nullptr;
   bool remember_;
   bool known_ = false, result_ = false, steady_ = false;
 };
