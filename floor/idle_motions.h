@@ -4,7 +4,8 @@
 // per-frame call on the wall sets every moving part, and a wall that is off the window is simply
 // not set until it comes back into view, when it shows what it would have shown all along. The
 // per-frame call only notes the time and marks the parts as owed: a part is set when it is next
-// read or written, to what setting it in every frame would have left.
+// read or written, to what setting it in every frame would have left. A part stays marked until
+// then, so a frame in which nothing read or changed the parts costs the same however many they are.
 #include <memory>
 #include <vector>
 
