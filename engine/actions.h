@@ -1,6 +1,7 @@
 #pragma once
 // Actions: instant steps, timed steps, composition and eases. Time is exact: a sequence hands the
 // time left over by a finished step to the next one, so durations add up without drift.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -381,15 +382,66 @@ class BezierTo : public BezierBy {
 };
 
 // --- composition --------------------------------------------------------------------------------
+namespace detail {
+
+// The retained members of a composite and, beside each, a value of E the composite keeps for it.
+// Composites are made by the hundred a second, mostly of two to four members: up to N live inside
+// the composite itself, more in one block of members and values together.
+template <class E, std::size_t N>
+class MemberList {
+ public:
+  MemberList() = default;
+  MemberList(const MemberList&) = delete;
+  MemberList& operator=(const MemberList&) = delete;
+  ~MemberList() {
+    for (std::size_t i = 0; i < size_; ++i) items_[i]->release();
+    if (items_ != inlineItems_) ::operator delete(items_);
+  }
+  // Keeps and retains the non-null ones of a[0, n), once; returns their values, zeroed.
+  E* assign(FiniteTimeAction* const* a, std::size_t n) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) kept += a[i] != nullptr;
+    E* values = inlineValues_;
+    if (kept > N) {
+      void* block = ::operator new(kept * (sizeof(FiniteTimeAction*) + sizeof(E)));
+      items_ = static_cast<FiniteTimeAction**>(block);
+      values = reinterpret_cast<E*>(items_ + kept);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (FiniteTimeAction* m = a[i]) {
+        m->retain();
+        values[size_] = E();
+        items_[size_++] = m;
+      }
+    return values;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  FiniteTimeAction* operator[](std::size_t i) const { return items_[i]; }
+  FiniteTimeAction* const* begin() const { return items_; }
+  FiniteTimeAction* const* end() const { return items_ + size_; }
+
+ private:
+  static_assert(alignof(E) <= alignof(FiniteTimeAction*), "the values follow the members in one block");
+  FiniteTimeAction** items_ = inlineItems_;
+  std::size_t size_ = 0;
+  FiniteTimeAction* inlineItems_[N];
+  E inlineValues_[N];
+};
+
+}  // namespace detail
+
 class Sequence : public ActionInterval {
  public:
   // Null members are skipped, so a trailing nullptr is harmless.
-  static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+  static Sequence* create(FiniteTimeAction* const* actions, std::size_t count);
+  static Sequence* create(const std::vector<FiniteTimeAction*>& actions) { return create(actions.data(), actions.size()); }
+  static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) { return create(actions.begin(), actions.size()); }
   template <class... A>
   static Sequence* create(FiniteTimeAction* first, A... rest) {
-    return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+    FiniteTimeAction* const members[] = {first, static_cast<FiniteTimeAction*>(rest)...};
+    return create(members, 1 + sizeof...(A));
   }
-  ~Sequence() override;
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   void update(float t) override;
@@ -404,8 +456,8 @@ class Sequence : public ActionInterval {
 
  protected:
   void advanceTo(double time, bool final);
-  std::vector<FiniteTimeAction*> actions_;
-  std::vector<double> starts_;  // start time of each step
+  detail::MemberList<double, 4> actions_;
+  const double* starts_ = nullptr;  // start time of each step, beside the steps
   size_t lastTimed_ = 0;        // the last step with a duration; it takes an ease's overshoot
   size_t current_ = 0;
   bool started_ = false;
@@ -415,12 +467,14 @@ class Sequence : public ActionInterval {
 // Runs its members together; lasts as long as the longest.
 class Spawn : public ActionInterval {
  public:
-  static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+  static Spawn* create(FiniteTimeAction* const* actions, std::size_t count);
+  static Spawn* create(const std::vector<FiniteTimeAction*>& actions) { return create(actions.data(), actions.size()); }
+  static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) { return create(actions.begin(), actions.size()); }
   template <class... A>
   static Spawn* create(FiniteTimeAction* first, A... rest) {
-    return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+    FiniteTimeAction* const members[] = {first, static_cast<FiniteTimeAction*>(rest)...};
+    return create(members, 1 + sizeof...(A));
   }
-  ~Spawn() override;
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   void update(float t) override;
@@ -435,8 +489,8 @@ class Spawn : public ActionInterval {
 
  protected:
   void advanceTo(double time, bool final);
-  std::vector<FiniteTimeAction*> actions_;
-  std::vector<char> finished_;
+  detail::MemberList<char, 4> actions_;
+  char* finished_ = nullptr;  // beside the members
 };
 
 class Repeat : public ActionInterval {

@@ -24,38 +24,23 @@ T* autoreleased(T* a) {
   return a;
 }
 
-std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& in) {
-  std::vector<FiniteTimeAction*> out;
-  out.reserve(in.size());
-  for (FiniteTimeAction* a : in)
-    if (a) {
-      a->retain();
-      out.push_back(a);
-    }
-  return out;
-}
-
 }  // namespace
 
 // --- sequence ------------------------------------------------------------------------------------
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(FiniteTimeAction* const* actions, std::size_t count) {
   Sequence* s = new Sequence();
-  s->actions_ = retainAll(actions);
-  s->starts_.reserve(s->actions_.size());
+  double* starts = s->actions_.assign(actions, count);
+  s->starts_ = starts;
   double total = 0;
   s->lastTimed_ = 0;
   for (size_t i = 0; i < s->actions_.size(); ++i) {
-    s->starts_.push_back(total);
+    starts[i] = total;
     total += s->actions_[i]->getDuration();
     if (s->actions_[i]->getDuration() > 0) s->lastTimed_ = i;
   }
   s->initWithDuration(static_cast<float>(total));
   return autoreleased(s);
-}
-
-Sequence::~Sequence() {
-  for (FiniteTimeAction* a : actions_) a->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -135,8 +120,8 @@ Sequence* Sequence::clone() const {
 
 Sequence* Sequence::reverse() const {
   std::vector<FiniteTimeAction*> rev;
-  for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-    FiniteTimeAction* r = (*it)->reverse();
+  for (size_t i = actions_.size(); i-- > 0;) {
+    FiniteTimeAction* r = actions_[i]->reverse();
     if (!r) return nullptr;
     rev.push_back(r);
   }
@@ -145,24 +130,19 @@ Sequence* Sequence::reverse() const {
 
 // --- spawn ---------------------------------------------------------------------------------------
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::create(FiniteTimeAction* const* actions, std::size_t count) {
   Spawn* s = new Spawn();
-  s->actions_ = retainAll(actions);
+  s->finished_ = s->actions_.assign(actions, count);
   float longest = 0;
   for (FiniteTimeAction* a : s->actions_) longest = std::max(longest, a->getDuration());
-  s->finished_.assign(s->actions_.size(), 0);
   s->initWithDuration(longest);
   return autoreleased(s);
-}
-
-Spawn::~Spawn() {
-  for (FiniteTimeAction* a : actions_) a->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   const unsigned gen = generation_;
-  std::fill(finished_.begin(), finished_.end(), 0);
+  std::fill(finished_, finished_ + actions_.size(), 0);
   for (FiniteTimeAction* a : actions_) {
     a->startWithTarget(target);
     if (gen != generation_) return;
@@ -223,8 +203,8 @@ void Spawn::stop() {
 
 bool Spawn::isDone() const {
   if (firstTick_) return false;
-  for (char f : finished_)
-    if (!f) return false;
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (!finished_[i]) return false;
   return true;
 }
 
