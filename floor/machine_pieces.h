@@ -15,6 +15,7 @@ namespace stage {
 class Animation;
 class Node;
 class Sprite;
+class SpriteFrame;
 class ParticleSystemQuad;
 }  // namespace stage
 
@@ -88,6 +89,31 @@ inline Piece Particle(const std::string& file, Coord x, Coord y) {
 // receives every node made, in that same order. Returns the first copy.
 stage::Node* PlacePiece(const Piece& piece, stage::Node* parent, PlayareaMachines* members,
                         std::vector<stage::Node*>* flat = nullptr, IdleMotions* motions = nullptr);
+
+// Puts nodes that PlacePiece made for a piece back at rest, as PlacePiece leaves new ones: every
+// property a new node has, its place with the same random draws in the same order, and the first
+// copy added to a parent. Only for pieces of plain pictures without members or idle motions, and
+// only for nodes nothing else holds (gone from their parent, actions stopped). check() every piece
+// first, in the order they were made; then restore() them in that order.
+class PieceRestore {
+ public:
+  // Whether made (PlacePiece's flat list for piece) can be put back: each is still a plain picture
+  // whose name gives a frame, with the children it was made with in their order. Nothing changes.
+  bool check(const Piece& piece, const std::vector<stage::Node*>& made);
+  void restore(const Piece& piece, stage::Node* parent, const std::vector<stage::Node*>& made);
+  void clear() {
+    frames_.clear();
+    next_ = 0;
+  }
+
+ private:
+  bool checkRows(const Piece& piece, stage::Node* parent, const std::vector<stage::Node*>& made, size_t& at,
+                 std::vector<stage::Node*>& copies);
+  void restoreRows(const Piece& piece, stage::Node* parent, const std::vector<stage::Node*>& made, size_t& at,
+                   bool top);
+  std::vector<stage::SpriteFrame*> frames_;  // the frame of each checked node's name
+  size_t next_ = 0;
+};
 
 // The hue cycle of a colour-cycling light: after a zero wait, forever set the hue h (from 0.2),
 // add step, start again at 0.2 once h reaches 6.5, wait interval.

@@ -19,6 +19,8 @@ class Sprite;
 
 namespace productrun {
 
+struct KeptRun;
+
 // What a step sees: the floor's machines, the wall, and the run's own sprites.
 struct RunContext {
   int floor = 0;
@@ -29,6 +31,7 @@ struct RunContext {
   std::vector<stage::Node*> extras;                // pictures put on the wall for the run's start
   std::function<void(int floor, stage::Vec2 at)> handOver;
   std::weak_ptr<RunContext> selfRef;
+  std::shared_ptr<KeptRun> kept;  // the floor's pool keeps these sprites (or null)
   // Starts track k's legs (a track that waits for a step).
   void startTrack(int k);
 
@@ -79,10 +82,14 @@ struct ProductRun {
 // The run table of floor; null outside 0..9.
 const ProductRun* ProductRunOf(int floor);
 
+class RunPool;
+
 // Starts one run of floor on wall; handOver gets (floor, (132, y)) at the run's end, after which
-// the run's sprites remove themselves. A floor outside 0..9 or a null wall does nothing.
+// the run's sprites remove themselves. With a pool, the sprites of a finished run of that floor
+// are put back at rest instead of making new ones, and new ones are kept there for later runs.
+// A floor outside 0..9 or a null wall does nothing.
 void StartProductRun(const PlayareaMachines& machines, int floor, stage::Node* wall,
-                     std::function<void(int floor, stage::Vec2 at)> handOver);
+                     std::function<void(int floor, stage::Vec2 at)> handOver, RunPool* pool = nullptr);
 
 // The motions the steps are made of.
 namespace runmotion {

@@ -8,6 +8,7 @@
 #include "engine/sprite.h"
 #include "floor/playarea.h"
 #include "floor/product_run_floors.h"
+#include "floor/product_run_pool.h"
 #include "ui/custom_actions.h"
 
 using namespace stage;
@@ -140,6 +141,7 @@ class TrackRun : public ActionInterval {
       if (gen != generation_) return;  // a step stopped this run
     }
     done_ = true;
+    if (ctx_->kept) ctx_->kept->trackEnded();
     self->removeFromParentAndCleanup(true);
   }
 
@@ -209,7 +211,7 @@ void RunContext::startTrack(int k) {
 }
 
 void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
-                     std::function<void(int, Vec2)> handOver) {
+                     std::function<void(int, Vec2)> handOver, RunPool* pool) {
   const ProductRun* run = ProductRunOf(floor);
   if (!run || !wall) return;
   auto ctx = std::make_shared<RunContext>();
@@ -218,13 +220,28 @@ void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
   ctx->machines = &machines;
   ctx->wall = wall;
   ctx->handOver = std::move(handOver);
-  for (const RunTrack& track : run->tracks) {
-    std::vector<Node*> made;
-    ctx->main.push_back(static_cast<Sprite*>(PlacePiece(track.main, wall, nullptr, &made)));
-    made.erase(made.begin());  // the main sprite itself
-    ctx->parts.push_back(std::move(made));
+  if (!RunPool::reuse()) pool = nullptr;
+  std::shared_ptr<KeptRun> kept = pool ? pool->take(floor, *run, wall) : nullptr;
+  std::vector<std::vector<Node*>> made;
+  if (!kept) {
+    for (const RunTrack& track : run->tracks) {
+      made.emplace_back();
+      PlacePiece(track.main, wall, nullptr, &made.back());
+    }
+    for (const Piece& extra : run->extras) {
+      made.emplace_back();
+      PlacePiece(extra, wall, nullptr, &made.back());
+    }
+    if (pool) kept = pool->keep(floor, *run, made);
   }
-  for (const Piece& extra : run->extras) ctx->extras.push_back(PlacePiece(extra, wall, nullptr));
+  const std::vector<std::vector<Node*>>& pieces = kept ? kept->pieces : made;
+  ctx->kept = kept;
+  const size_t tracks = run->tracks.size();
+  for (size_t k = 0; k < tracks; ++k) {
+    ctx->main.push_back(static_cast<Sprite*>(pieces[k].front()));
+    ctx->parts.emplace_back(pieces[k].begin() + 1, pieces[k].end());
+  }
+  for (size_t k = tracks; k < pieces.size(); ++k) ctx->extras.push_back(pieces[k].front());
   if (run->atStart) run->atStart(*ctx);
   for (size_t k = 0; k < run->tracks.size(); ++k)
     if (!run->tracks[k].waitsForStep) ctx->main[k]->runAction(TrackRun::create(ctx, static_cast<int>(k), *run));
@@ -294,6 +311,7 @@ const ProductRun* ProductRunOf(int floor) {
 
 void Playarea::FoodProcess(int floor) {
   if (floor < 0 || floor >= static_cast<int>(FloorBG.size()) || !FloorBG[floor]) return;
+  if (!KeptRuns) KeptRuns = std::make_shared<productrun::RunPool>();
   productrun::StartProductRun(*this, floor, FloorBG[floor],
-                              [this](int f, Vec2 at) { GiftCreateFromMachine(f, at); });
+                              [this](int f, Vec2 at) { GiftCreateFromMachine(f, at); }, KeptRuns.get());
 }

@@ -1,0 +1,83 @@
+#include "floor/product_run_pool.h"
+
+#include "engine/director.h"
+#include "engine/node.h"
+#include "floor/product_run_table.h"
+
+using namespace stage;
+
+namespace productrun {
+
+namespace {
+
+// Every piece of a run in the order StartProductRun makes them.
+template <class Fn>
+bool eachPiece(const ProductRun& run, Fn fn) {
+  size_t k = 0;
+  for (const RunTrack& track : run.tracks)
+    if (!fn(k++, track.main)) return false;
+  for (const line::Piece& extra : run.extras)
+    if (!fn(k++, extra)) return false;
+  return true;
+}
+
+}  // namespace
+
+void KeptRun::trackEnded() {
+  if (running > 0) --running;
+  endedIn = Director::getInstance()->getFrameCount();
+}
+
+bool RunPool::isFree(const KeptRun& kept) {
+  for (const std::vector<Node*>& nodes : kept.pieces) {
+    // The first node is held by the pool alone, the others by their parents alone.
+    for (Node* n : nodes)
+      if (n->getReferenceCount() != 1 || n->isRunning() || n->getNumberOfRunningActions() != 0) return false;
+    if (nodes.front()->getParent()) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<KeptRun> RunPool::take(int floor, const ProductRun& run, Node* wall) {
+  if (floor < 0 || floor >= static_cast<int>(kept_.size())) return nullptr;
+  std::vector<std::shared_ptr<KeptRun>>& kept = kept_[static_cast<size_t>(floor)];
+  const uint64_t frame = Director::getInstance()->getFrameCount();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    KeptRun& candidate = *kept[i];
+    if (candidate.running == 0 && candidate.endedIn >= frame) continue;  // ended in this frame
+    if (!isFree(candidate)) continue;
+    restore_.clear();
+    // A run cut before its end (its wall went) or changed since is let go, and a new one made.
+    const bool fits = candidate.running == 0 && candidate.pieces.size() == run.tracks.size() + run.extras.size() &&
+                      eachPiece(run, [&](size_t k, const line::Piece& piece) {
+                        return restore_.check(piece, candidate.pieces[k]);
+                      });
+    if (!fits) {
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+      --i;
+      continue;
+    }
+    eachPiece(run, [&](size_t k, const line::Piece& piece) {
+      restore_.restore(piece, wall, candidate.pieces[k]);
+      return true;
+    });
+    candidate.running = run.tracks.size();
+    ++reused();
+    return kept[i];
+  }
+  return nullptr;
+}
+
+std::shared_ptr<KeptRun> RunPool::keep(int floor, const ProductRun& run, const std::vector<std::vector<Node*>>& pieces) {
+  if (floor < 0 || floor >= static_cast<int>(kept_.size())) return nullptr;
+  std::vector<std::shared_ptr<KeptRun>>& kept = kept_[static_cast<size_t>(floor)];
+  if (kept.size() >= kRunsKept) return nullptr;
+  auto made = std::make_shared<KeptRun>();
+  made->pieces = pieces;
+  for (const std::vector<Node*>& nodes : pieces) made->held.emplace_back(nodes.front());
+  made->running = run.tracks.size();
+  kept.push_back(made);
+  return made;
+}
+
+}  // namespace productrun

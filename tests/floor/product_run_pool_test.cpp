@@ -1,0 +1,265 @@
+// A floor's finished runs are put back at rest for its next runs: whatever the scene shows must be
+// bit for bit what new sprites for every run show, with the same random draws, over minutes of
+// all ten floors automated, and over runs cut by long frames whose late call-backs still hold a
+// product's parts. A kept run that something changed is made anew.
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/sprite.h"
+#include "floor/machine_tables.h"
+#include "floor/product_run_pool.h"
+#include "floor/product_run_table.h"
+#include "tests/floor/building_fixture.h"
+
+namespace {
+
+using stage::Node;
+using stage::Vec2;
+using productrun::RunPool;
+
+std::string hex(float f) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
+  return b;
+}
+
+// Every node under root, depth first in child order, with all a run or a new sprite sets.
+std::vector<std::string> look(Node* root) {
+  std::vector<std::string> out;
+  root->enumerate([&](Node* n) {
+    const stage::Color3B c = n->getColor();
+    std::string s = hex(n->getPositionX()) + "," + hex(n->getPositionY()) + " r" + hex(n->getRotation()) + " s" +
+                    hex(n->getScaleX()) + "," + hex(n->getScaleY()) + " o" + std::to_string(n->getOpacity()) +
+                    (n->isVisible() ? "" : " hidden") + " t" + std::to_string(n->getTag()) + " z" +
+                    std::to_string(n->getLocalZOrder()) + " g" + hex(n->getGlobalZOrder()) + " a" +
+                    std::to_string(n->getNumberOfRunningActions()) + " k" + hex(n->getAnchorPoint().x) + "," +
+                    hex(n->getAnchorPoint().y) + " c" + hex(n->getContentSize().width) + "," +
+                    hex(n->getContentSize().height) + " rgb" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                    std::to_string(c.b) + (n->isCascadeOpacityEnabled() ? " co" : "") +
+                    (n->isCascadeColorEnabled() ? " cc" : "") + (n->isRunning() ? "" : " off") +
+                    (n->isPaused() ? " paused" : "") + " n'" + n->getName() + "' #" +
+                    std::to_string(n->getChildrenCount());
+    if (auto* sprite = dynamic_cast<stage::Sprite*>(n)) {
+      const stage::Rect& r = sprite->getTextureRect();
+      s += " '" + sprite->getPictureName() + "' x'" + (sprite->getTexture() ? sprite->getTexture()->getFileName() : "") +
+           "' q" + hex(r.origin.x) + "," +
+           hex(r.origin.y) + "," + hex(r.size.width) + "," + hex(r.size.height) +
+           (sprite->isTextureRectRotated() ? " rot" : "") + " d" + hex(sprite->getFrameOffset().x) + "," +
+           hex(sprite->getFrameOffset().y) + (sprite->isFlippedX() ? " fx" : "") + (sprite->isFlippedY() ? " fy" : "") +
+           (sprite->isPictureMissing() ? " missing" : "");
+    }
+    out.push_back(s);
+  });
+  return out;
+}
+
+using Looks = std::vector<std::vector<std::string>>;
+
+void expectSame(const Looks& kept, const Looks& fresh) {
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    ASSERT_EQ(kept[k].size(), fresh[k].size()) << "look " << k;
+    for (size_t i = 0; i < fresh[k].size(); ++i) ASSERT_EQ(kept[k][i], fresh[k][i]) << "look " << k << ", node " << i;
+  }
+}
+
+std::vector<uint32_t> draws(unsigned seed) {
+  std::mt19937 g(seed);
+  std::vector<uint32_t> out;
+  for (int i = 0; i < 4096; ++i) out.push_back(g());
+  return out;
+}
+
+class ProductRunPoolTest : public BuildingTest {
+ protected:
+  void TearDown() override {
+    RunPool::reuse() = true;
+    BuildingTest::TearDown();
+  }
+
+  // Two minutes of all floors automated at the shortest cycle, scrolled now and then.
+  Looks playFloor(bool reuse) {
+    setRandomDraws(draws(7));
+    RunPool::reuse() = reuse;
+    openFloors(10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    for (int i = 0; i < 10; ++i) setDuration(i, 2.5);
+    openFloor();
+    Looks looks;
+    for (int f = 1; f <= 60 * 120; ++f) {
+      if (f % 900 == 0) floor_->FloorScrollView->jumpToPercentVertical((f / 900) % 2 ? 100.0f : 0.0f);
+      frame();
+      if (f % 7 == 0 || f % 60 == 1) looks.push_back(look(scene()));
+    }
+    looks.push_back({std::to_string(random().drawsMade())});
+    return looks;
+  }
+
+  // Every floor's line on a wall of its own, a run started on each every two seconds, with frames
+  // of two seconds now and then that carry a run past steps whose call-backs come late.
+  Looks playWalls(RunPool* pool) {
+    setRandomDraws(draws(11));
+    director()->replaceScene(stage::Scene::create());
+    frame();
+    machines_ = PlayareaMachines();
+    std::vector<Node*> walls;
+    for (int f = 0; f < 10; ++f) {
+      Node* wall = Node::create();
+      wall->setContentSize(stage::Size(514, 240));
+      scene()->addChild(wall);
+      line::BuildFloorLine(machines_, f, wall);
+      walls.push_back(wall);
+    }
+    Looks looks;
+    std::vector<std::string> handOvers;
+    const double start = now();
+    int next = 0;
+    for (int f = 1; f <= 60 * 40; ++f) {
+      while (now() - start >= 2.0 * next) {
+        for (int floor = 0; floor < 10; ++floor)
+          productrun::StartProductRun(machines_, floor, walls[static_cast<size_t>(floor)],
+                                      [&](int at, Vec2 p) {
+                                        handOvers.push_back(std::to_string(at) + " " + hex(p.x) + "," + hex(p.y) + " " +
+                                                            std::to_string(now() - start));
+                                      },
+                                      pool);
+        ++next;
+      }
+      if (f % 250 == 0) director()->tick(2.0f);
+      else frame();
+      if (f % 5 == 0) looks.push_back(look(scene()));
+    }
+    looks.push_back(handOvers);
+    looks.push_back({std::to_string(random().drawsMade())});
+    return looks;
+  }
+
+  // A run of floor carried past its end by a long frame that starts the step at stepAt, whose
+  // call-back then comes late and holds parts of the product; the next run starts at once.
+  Looks playLate(RunPool* pool, int floor, double stepAt) {
+    director()->replaceScene(stage::Scene::create());
+    frame();
+    machines_ = PlayareaMachines();
+    Node* wall = Node::create();
+    wall->setContentSize(stage::Size(514, 240));
+    scene()->addChild(wall);
+    line::BuildFloorLine(machines_, floor, wall);
+    const double start = now();
+    productrun::StartProductRun(machines_, floor, wall, nullptr, pool);
+    advanceTo(start + stepAt - 0.05);
+    director()->tick(4.0f);
+    frame();
+    productrun::StartProductRun(machines_, floor, wall, nullptr, pool);
+    Looks looks;
+    for (int f = 0; f < 90; ++f) {
+      frame();
+      looks.push_back(look(wall));
+    }
+    return looks;
+  }
+
+  PlayareaMachines machines_;
+};
+
+TEST_F(ProductRunPoolTest, KeptRunsShowWhatNewSpritesForEveryRunShowOnTheAutomatedFloor) {
+  const Looks fresh = playFloor(false);
+  TearDown();
+  SetUp();
+  const unsigned before = RunPool::reused();
+  const Looks kept = playFloor(true);
+  // About 48 runs a floor; all but the first few are put back.
+  EXPECT_GT(RunPool::reused() - before, 10u * 40u);
+  expectSame(kept, fresh);
+}
+
+TEST_F(ProductRunPoolTest, RunsCutByLongFramesAreTakenAgainOnlyOnceNothingHoldsThem) {
+  const Looks fresh = playWalls(nullptr);
+  RunPool pool;
+  const unsigned before = RunPool::reused();
+  const Looks kept = playWalls(&pool);
+  EXPECT_GT(RunPool::reused() - before, 10u * 12u);
+  expectSame(kept, fresh);
+}
+
+TEST_F(ProductRunPoolTest, ARunWhosePartsALateCallBackHoldsIsNotTakenAgain) {
+  struct Late {
+    int floor;
+    double stepAt;  // the step whose machine call-back holds parts
+  };
+  for (const Late& late : {Late{1, 4.75}, Late{9, 3.5}}) {
+    SCOPED_TRACE("floor " + std::to_string(late.floor));
+    const Looks fresh = playLate(nullptr, late.floor, late.stepAt);
+    RunPool pool;
+    const Looks kept = playLate(&pool, late.floor, late.stepAt);
+    expectSame(kept, fresh);
+  }
+}
+
+// A run shows the frame its picture's name gives now, as new sprites would; a kept run whose name
+// gives no frame, or on one of whose sprites something put a child, is made anew.
+TEST_F(ProductRunPoolTest, AKeptRunThatNoLongerFitsIsMadeAnew) {
+  director()->replaceScene(stage::Scene::create());
+  frame();
+  Node* wall = Node::create();
+  wall->setContentSize(stage::Size(514, 240));
+  scene()->addChild(wall);
+  line::BuildFloorLine(machines_, 0, wall);
+  RunPool pool;
+  const std::string name = "PA0_Food_1.png";
+  const std::vector<Node*> line = wall->getChildren();
+  // The product at the end of the belt when it is handed over.
+  auto runOnce = [&] {
+    stage::Sprite* main = nullptr;
+    productrun::StartProductRun(machines_, 0, wall, [&](int, Vec2) {
+      for (Node* n : wall->getChildren())
+        if (std::find(line.begin(), line.end(), n) == line.end()) main = dynamic_cast<stage::Sprite*>(n);
+    }, &pool);
+    advance(8.5);
+    return main;
+  };
+  auto putBack = [] { return RunPool::reused(); };
+  unsigned before = putBack();
+  stage::Sprite* first = runOnce();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(putBack(), before);
+  stage::Sprite* again = runOnce();
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(putBack(), before + 1);
+
+  auto* cache = stage::SpriteFrameCache::getInstance();
+  const stage::Ref<stage::SpriteFrame> old(cache->getSpriteFrameByName(name));
+  ASSERT_TRUE(old);
+  stage::SpriteFrame* other = stage::SpriteFrame::create(old->getTexture(), stage::Rect(0, 0, 5, 7));
+  cache->addSpriteFrame(other, name);
+  stage::Sprite* second = runOnce();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(putBack(), before + 2);
+  EXPECT_TRUE(second->isFrameDisplayed(other));
+  EXPECT_EQ(second->getContentSize(), other->getOriginalSize());
+
+  // Without a frame of that name a new sprite reads the file of that name (here none).
+  cache->removeSpriteFrameByName(name);
+  stage::Sprite* third = runOnce();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(putBack(), before + 2);
+  EXPECT_TRUE(third->isPictureMissing());
+  stage::clearMissingPictures();
+  cache->addSpriteFrame(old.get(), name);
+  stage::Sprite* fourth = runOnce();
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(putBack(), before + 3);
+  EXPECT_TRUE(fourth->isFrameDisplayed(old.get()));
+  EXPECT_FALSE(fourth->isPictureMissing());
+
+  fourth->getChildren().front()->addChild(Node::create());
+  stage::Sprite* fifth = runOnce();
+  ASSERT_NE(fifth, nullptr);
+  EXPECT_EQ(putBack(), before + 3);
+  const std::vector<Node*>& parts = fifth->getChildren();
+  ASSERT_EQ(parts.size(), productrun::ProductRunOf(0)->tracks[0].main.children.size());
+  for (Node* part : parts) EXPECT_EQ(part->getChildrenCount(), 0u);
+}
+
+}  // namespace
