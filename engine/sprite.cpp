@@ -280,6 +280,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
   if (!frame) return;
+  ++version_;
   frame->retain();
   auto it = frames_.find(name);
   if (it != frames_.end()) {
@@ -298,6 +299,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
   auto it = frames_.find(name);
   if (it == frames_.end()) return;
+  ++version_;
   it->second->release();
   frames_.erase(it);
 }
@@ -310,6 +312,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 void SpriteFrameCache::removeAll() {
+  ++version_;
   for (auto& [name, f] : frames_) f->release();
   frames_.clear();
   loadedFiles_.clear();

@@ -140,10 +140,14 @@ class SpriteFrameCache {
   void removeSpriteFramesFromFile(const std::string& plist);
   void removeAll();
   size_t getFrameCount() const { return frames_.size(); }
+  // Moves on whenever a name may come to give another frame or none: a frame looked up by name
+  // can be kept, and used instead of looking it up again, for as long as this stays the same.
+  uint64_t getVersion() const { return version_; }
   ~SpriteFrameCache();
 
  private:
   SpriteFrameCache() = default;
+  uint64_t version_ = 1;
   std::map<std::string, SpriteFrame*> frames_;                 // retained
   std::map<std::string, std::vector<std::string>> loadedFiles_;  // plist -> its frame names
 };

@@ -84,57 +84,70 @@ Node* PlacePiece(const Piece& piece, Node* parent, PlayareaMachines* members, st
   return first;
 }
 
-bool PieceRestore::check(const Piece& piece, const std::vector<Node*>& made) {
-  size_t at = 0;
-  const size_t before = frames_.size();
-  std::vector<Node*> copies;
-  if (checkRows(piece, nullptr, made, at, copies) && at == made.size()) return true;
-  frames_.resize(before);
-  return false;
+KeptPiece::KeptPiece(const Piece& piece, std::vector<Node*> made) : nodes_(std::move(made)) {
+  for (Node* n : nodes_) {
+    childrenAt_.push_back(children_.size());
+    children_.insert(children_.end(), n->getChildren().begin(), n->getChildren().end());
+  }
+  childrenAt_.push_back(children_.size());
 }
 
-bool PieceRestore::checkRows(const Piece& piece, Node* parent, const std::vector<Node*>& made, size_t& at,
-                             std::vector<Node*>& copies) {
+bool KeptPiece::fits(const Piece& piece) {
+  SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+  // The frames looked up before stand while no name has come to give another.
+  if (framesVersion_ != cache->getVersion()) {
+    frames_.clear();
+    framesVersion_ = 0;
+  }
+  size_t at = 0;
+  if (!fitsRows(piece, at, true) || at != nodes_.size()) {
+    frames_.clear();
+    return false;
+  }
+  framesVersion_ = cache->getVersion();
+  return true;
+}
+
+bool KeptPiece::fitsRows(const Piece& piece, size_t& at, bool top) {
   if (piece.kind != Piece::Kind::Sprite || piece.row.kind != layout::Kind::Picture || piece.row.source.empty() ||
       piece.motion != IdleMotion::None || piece.keptSprite || piece.keptParticle)
     return false;
-  SpriteFrameCache* cache = SpriteFrameCache::getInstance();
   for (int i = 0; i < piece.count; ++i) {
-    if (at >= made.size()) return false;
-    Node* node = made[at++];
-    // A kept child keeps its z; a first copy takes its z as it is added.
-    if (typeid(*node) != typeid(Sprite) || node->getParent() != parent || (parent && node->getLocalZOrder() != piece.row.z))
+    if (at >= nodes_.size()) return false;
+    const size_t k = at++;
+    Node* node = nodes_[k];
+    // A first copy takes its z as it is added; a child keeps the one it was made with.
+    if (typeid(*node) != typeid(Sprite) || (!top && node->getLocalZOrder() != piece.row.z)) return false;
+    if (static_cast<Sprite*>(node)->getProgramState()) return false;
+    const std::vector<Node*>& children = node->getChildren();
+    const size_t from = childrenAt_[k], count = childrenAt_[k + 1] - from;
+    if (children.size() != count || !std::equal(children.begin(), children.end(), children_.begin() + from))
       return false;
-    auto* sprite = static_cast<Sprite*>(node);
-    // A new sprite of that name shows the frame the cache gives now; without one it is read from a file.
-    SpriteFrame* frame = cache->getSpriteFrameByName(piece.row.source);
-    if (!frame || sprite->getProgramState()) return false;
-    frames_.push_back(frame);
-    copies.push_back(node);
-    std::vector<Node*> children;
+    if (frames_.size() == k) {
+      // A new sprite of that name shows the frame the cache gives now; without one it is read from a file.
+      SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(piece.row.source);
+      if (!frame) return false;
+      frames_.push_back(frame);
+    }
     for (const Piece& child : piece.children)
-      if (!checkRows(child, node, made, at, children)) return false;
-    // New children stand by z, then in the order they were added.
-    std::stable_sort(children.begin(), children.end(),
-                     [](const Node* a, const Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
-    if (children != node->getChildren()) return false;
+      if (!fitsRows(child, at, false)) return false;
   }
   return true;
 }
 
-void PieceRestore::restore(const Piece& piece, Node* parent, const std::vector<Node*>& made) {
+void KeptPiece::restore(const Piece& piece, Node* parent) {
   size_t at = 0;
-  restoreRows(piece, parent, made, at, true);
+  restoreRows(piece, parent, at, true);
 }
 
-void PieceRestore::restoreRows(const Piece& piece, Node* parent, const std::vector<Node*>& made, size_t& at,
-                               bool top) {
+void KeptPiece::restoreRows(const Piece& piece, Node* parent, size_t& at, bool top) {
   const layout::Row& row = piece.row;
   const Size extent = parent->getContentSize();
   for (int i = 0; i < piece.count; ++i) {
-    auto* sprite = static_cast<Sprite*>(made[at++]);
+    const size_t k = at++;
+    auto* sprite = static_cast<Sprite*>(nodes_[k]);
     // What MakeNode gives a new sprite of the row.
-    sprite->setSpriteFrame(frames_[next_++]);
+    sprite->setSpriteFrame(frames_[k]);
     sprite->setAnchorPoint(row.anchor);
     sprite->setIgnoreAnchorPointForPosition(false);
     sprite->setScale(row.scaleX, row.scaleY);
@@ -150,7 +163,7 @@ void PieceRestore::restoreRows(const Piece& piece, Node* parent, const std::vect
     sprite->setGlobalZOrder(0);
     if (sprite->isPaused()) sprite->resume();
     PutAtRest(piece, i, sprite, extent);
-    for (const Piece& child : piece.children) restoreRows(child, sprite, made, at, false);
+    for (const Piece& child : piece.children) restoreRows(child, sprite, at, false);
     if (top) parent->addChild(sprite, row.z);
   }
 }

@@ -90,29 +90,30 @@ inline Piece Particle(const std::string& file, Coord x, Coord y) {
 stage::Node* PlacePiece(const Piece& piece, stage::Node* parent, PlayareaMachines* members,
                         std::vector<stage::Node*>* flat = nullptr, IdleMotions* motions = nullptr);
 
-// Puts nodes that PlacePiece made for a piece back at rest, as PlacePiece leaves new ones: every
-// property a new node has, its place with the same random draws in the same order, and the first
-// copy added to a parent. Only for pieces of plain pictures without members or idle motions, and
-// only for nodes nothing else holds (gone from their parent, actions stopped). check() every piece
-// first, in the order they were made; then restore() them in that order.
-class PieceRestore {
+// The nodes PlacePiece made for a piece of plain pictures (no members, no idle motions), kept to
+// be put back at rest later as PlacePiece leaves new ones: every property a new node has, its
+// place with the same random draws in the same order, and the first copy added to a parent.
+class KeptPiece {
  public:
-  // Whether made (PlacePiece's flat list for piece) can be put back: each is still a plain picture
-  // whose name gives a frame, with the children it was made with in their order. Nothing changes.
-  bool check(const Piece& piece, const std::vector<stage::Node*>& made);
-  void restore(const Piece& piece, stage::Node* parent, const std::vector<stage::Node*>& made);
-  void clear() {
-    frames_.clear();
-    next_ = 0;
-  }
+  // Takes the nodes PlacePiece just made for piece (its flat list) as they stand.
+  KeptPiece(const Piece& piece, std::vector<stage::Node*> made);
+  const std::vector<stage::Node*>& nodes() const { return nodes_; }
+  // Whether the nodes can be put back: each is still a plain picture whose name gives a frame,
+  // with the z and the children it was made with, in their order. Changes nothing that shows.
+  // Only for nodes nothing else holds (gone from their parent, actions stopped).
+  bool fits(const Piece& piece);
+  // After fits(): puts them back at rest, the first copies added to parent.
+  void restore(const Piece& piece, stage::Node* parent);
 
  private:
-  bool checkRows(const Piece& piece, stage::Node* parent, const std::vector<stage::Node*>& made, size_t& at,
-                 std::vector<stage::Node*>& copies);
-  void restoreRows(const Piece& piece, stage::Node* parent, const std::vector<stage::Node*>& made, size_t& at,
-                   bool top);
-  std::vector<stage::SpriteFrame*> frames_;  // the frame of each checked node's name
-  size_t next_ = 0;
+  bool fitsRows(const Piece& piece, size_t& at, bool top);
+  void restoreRows(const Piece& piece, stage::Node* parent, size_t& at, bool top);
+
+  std::vector<stage::Node*> nodes_;       // PlacePiece's flat list
+  std::vector<size_t> childrenAt_;        // where each node's children start in children_
+  std::vector<stage::Node*> children_;    // each node's children as made, one list after another
+  std::vector<stage::SpriteFrame*> frames_;  // the frame each node's name gave
+  uint64_t framesVersion_ = 0;               // the frame cache's version when they were looked up
 };
 
 // The hue cycle of a colour-cycling light: after a zero wait, forever set the hue h (from 0.2),

@@ -29,7 +29,8 @@ void KeptRun::trackEnded() {
 }
 
 bool RunPool::isFree(const KeptRun& kept) {
-  for (const std::vector<Node*>& nodes : kept.pieces) {
+  for (const line::KeptPiece& piece : kept.pieces) {
+    const std::vector<Node*>& nodes = piece.nodes();
     // The first node is held by the pool alone, the others by their parents alone.
     for (Node* n : nodes)
       if (n->getReferenceCount() != 1 || n->isRunning() || n->getNumberOfRunningActions() != 0) return false;
@@ -46,19 +47,16 @@ std::shared_ptr<KeptRun> RunPool::take(int floor, const ProductRun& run, Node* w
     KeptRun& candidate = *kept[i];
     if (candidate.running == 0 && candidate.endedIn >= frame) continue;  // ended in this frame
     if (!isFree(candidate)) continue;
-    restore_.clear();
     // A run cut before its end (its wall went) or changed since is let go, and a new one made.
     const bool fits = candidate.running == 0 && candidate.pieces.size() == run.tracks.size() + run.extras.size() &&
-                      eachPiece(run, [&](size_t k, const line::Piece& piece) {
-                        return restore_.check(piece, candidate.pieces[k]);
-                      });
+                      eachPiece(run, [&](size_t k, const line::Piece& piece) { return candidate.pieces[k].fits(piece); });
     if (!fits) {
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
       continue;
     }
     eachPiece(run, [&](size_t k, const line::Piece& piece) {
-      restore_.restore(piece, wall, candidate.pieces[k]);
+      candidate.pieces[k].restore(piece, wall);
       return true;
     });
     candidate.running = run.tracks.size();
@@ -68,13 +66,16 @@ std::shared_ptr<KeptRun> RunPool::take(int floor, const ProductRun& run, Node* w
   return nullptr;
 }
 
-std::shared_ptr<KeptRun> RunPool::keep(int floor, const ProductRun& run, const std::vector<std::vector<Node*>>& pieces) {
+std::shared_ptr<KeptRun> RunPool::keep(int floor, const ProductRun& run, std::vector<std::vector<Node*>> pieces) {
   if (floor < 0 || floor >= static_cast<int>(kept_.size())) return nullptr;
   std::vector<std::shared_ptr<KeptRun>>& kept = kept_[static_cast<size_t>(floor)];
   if (kept.size() >= kRunsKept) return nullptr;
   auto made = std::make_shared<KeptRun>();
-  made->pieces = pieces;
-  for (const std::vector<Node*>& nodes : pieces) made->held.emplace_back(nodes.front());
+  eachPiece(run, [&](size_t k, const line::Piece& piece) {
+    made->held.emplace_back(pieces[k].front());
+    made->pieces.emplace_back(piece, std::move(pieces[k]));
+    return true;
+  });
   made->running = run.tracks.size();
   kept.push_back(made);
   return made;

@@ -21,7 +21,7 @@ struct ProductRun;
 // The nodes of one run as PlacePiece made them: per piece (each track's main sprite, then each
 // extra) its flat list, the piece's first node first.
 struct KeptRun {
-  std::vector<std::vector<stage::Node*>> pieces;
+  std::vector<line::KeptPiece> pieces;
   std::vector<stage::Ref<stage::Node>> held;  // the pieces' first nodes, which hold the rest
   // Tracks of the run on the wall that have not reached their end, and the frame the last did.
   // Until a frame has passed, the engine still counts the stopped actions of a run that ended.
@@ -36,7 +36,7 @@ class RunPool {
   // placed (the same random draws); null when there is none.
   std::shared_ptr<KeptRun> take(int floor, const ProductRun& run, stage::Node* wall);
   // Keeps a run just made on floor for later, while the floor keeps fewer than kRunsKept.
-  std::shared_ptr<KeptRun> keep(int floor, const ProductRun& run, const std::vector<std::vector<stage::Node*>>& pieces);
+  std::shared_ptr<KeptRun> keep(int floor, const ProductRun& run, std::vector<std::vector<stage::Node*>> pieces);
 
   static constexpr size_t kRunsKept = 8;
   // Off, every run is made new: the reference the kept runs are checked against.
@@ -53,7 +53,6 @@ class RunPool {
   static bool isFree(const KeptRun& kept);
 
   std::array<std::vector<std::shared_ptr<KeptRun>>, 10> kept_;
-  line::PieceRestore restore_;
 };
 
 }  // namespace productrun

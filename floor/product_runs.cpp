@@ -234,14 +234,17 @@ void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
     }
     if (pool) kept = pool->keep(floor, *run, made);
   }
-  const std::vector<std::vector<Node*>>& pieces = kept ? kept->pieces : made;
   ctx->kept = kept;
-  const size_t tracks = run->tracks.size();
-  for (size_t k = 0; k < tracks; ++k) {
-    ctx->main.push_back(static_cast<Sprite*>(pieces[k].front()));
-    ctx->parts.emplace_back(pieces[k].begin() + 1, pieces[k].end());
+  const size_t tracks = run->tracks.size(), count = tracks + run->extras.size();
+  for (size_t k = 0; k < count; ++k) {
+    const std::vector<Node*>& nodes = kept ? kept->pieces[k].nodes() : made[k];
+    if (k >= tracks) {
+      ctx->extras.push_back(nodes.front());
+      continue;
+    }
+    ctx->main.push_back(static_cast<Sprite*>(nodes.front()));
+    ctx->parts.emplace_back(nodes.begin() + 1, nodes.end());
   }
-  for (size_t k = tracks; k < pieces.size(); ++k) ctx->extras.push_back(pieces[k].front());
   if (run->atStart) run->atStart(*ctx);
   for (size_t k = 0; k < run->tracks.size(); ++k)
     if (!run->tracks[k].waitsForStep) ctx->main[k]->runAction(TrackRun::create(ctx, static_cast<int>(k), *run));

@@ -71,22 +71,37 @@ ImageChange::~ImageChange() {
   if (frame_) frame_->release();
 }
 
+void ImageChange::keep(SpriteFrame* frame, bool fromFile, uint64_t version) {
+  if (frame) frame->retain();
+  if (frame_) frame_->release();
+  frame_ = frame;
+  fromFile_ = fromFile;
+  framesVersion_ = version;
+}
+
 void ImageChange::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   swapped_ = false;
-  if (frame_) frame_->release();
-  frame_ = nullptr;
-  // The image file wins over a cached frame of the same name.
+  // The image file wins over a cached frame of the same name. Either is asked again at every
+  // start (a file may come or go), but the frame is made or looked up only when its source changed.
   if (FileUtils::getInstance()->isFileExist(name_)) {
-    Animation* animation = Animation::create();
-    animation->addSpriteFrameWithFile(name_);
-    if (!animation->getFrames().empty()) frame_ = animation->getFrames().front()->getSpriteFrame();
-  } else if (SpriteFrame* cached = (frameCache ? frameCache : SpriteFrameCache::getInstance())->getSpriteFrameByName(name_)) {
-    frame_ = cached;
-  } else {
-    reportMissingPicture(name_);
+    Texture2D* texture = TextureCache::getInstance()->addImage(name_);
+    if (!texture) {  // an unreadable file: a missing picture's frame, reported at every start
+      Animation* animation = Animation::create();
+      animation->addSpriteFrameWithFile(name_);
+      keep(animation->getFrames().empty() ? nullptr : animation->getFrames().front()->getSpriteFrame(), false, 0);
+      return;
+    }
+    const Rect whole(Vec2(), texture->getContentSize());
+    if (!frame_ || !fromFile_ || frame_->getTexture() != texture || !(frame_->getRect() == whole))
+      keep(SpriteFrame::create(texture, whole), true, 0);
+    return;
   }
-  if (frame_) frame_->retain();
+  SpriteFrameCache* cache = frameCache ? frameCache : SpriteFrameCache::getInstance();
+  if (frame_ && !fromFile_ && framesVersion_ == cache->getVersion()) return;
+  SpriteFrame* cached = cache->getSpriteFrameByName(name_);
+  if (!cached) reportMissingPicture(name_);
+  keep(cached, false, cached ? cache->getVersion() : 0);
 }
 
 void ImageChange::update(float t) {

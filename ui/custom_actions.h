@@ -23,7 +23,13 @@ class ImageChange : public stage::ActionInterval {
  protected:
   std::string name_;
   float delay_ = 0;
-  stage::SpriteFrame* frame_ = nullptr;  // retained while running
+  // Retained, and kept from one start to the next while what it came from stays: the file's
+  // picture while the texture cache gives the same texture, the cached frame while the frame
+  // cache's version stays.
+  void keep(stage::SpriteFrame* frame, bool fromFile, uint64_t version);
+  stage::SpriteFrame* frame_ = nullptr;
+  bool fromFile_ = false;
+  uint64_t framesVersion_ = 0;
   bool swapped_ = false;
 
  public:

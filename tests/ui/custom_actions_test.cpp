@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,55 @@ TEST_F(CustomActionsTest, ImageChangePrefersTheFileOverTheCachedFrame) {
   EXPECT_EQ(target->getPictureName(), name);
   EXPECT_EQ(target->getTexture()->getFileName(), name);
   SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);
+}
+
+// A picture swap run again and again keeps what it found while its source stays: at every start
+// it must show what a new swap of that name shows, whatever happens to the name in between.
+TEST_F(CustomActionsTest, ARepeatedImageChangeShowsWhatANewOneShowsAtEveryStart) {
+  const std::string name = "UiTestPicture.png";  // existingPicture() writes its file
+  auto* cache = SpriteFrameCache::getInstance();
+  Texture2D* sheet = TextureCache::getInstance()->addImage("SwapSheet.png", Size(64, 64));
+  auto frameAt = [&](float x) { return SpriteFrame::create(sheet, Rect(x, 0, 8, 8 + x)); };
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Change> changes = {
+      {"nothing of that name", [] {}},
+      {"a frame of that name", [&] { cache->addSpriteFrame(frameAt(8), name); }},
+      {"nothing new", [] {}},
+      {"another frame under it", [&] { cache->addSpriteFrame(frameAt(16), name); }},
+      {"another name added", [&] { cache->addSpriteFrame(frameAt(24), "Other.png"); }},
+      {"the name removed", [&] { cache->removeSpriteFrameByName(name); }},
+      {"the frame back", [&] { cache->addSpriteFrame(frameAt(32), name); }},
+      {"a file of that name", [&] { existingPicture(); }},
+      {"nothing new with the file", [] {}},
+      {"another frame under the file's name", [&] { cache->addSpriteFrame(frameAt(40), name); }},
+  };
+  Sprite* kept = Sprite::create();
+  Sprite* fresh = Sprite::create();
+  scene()->addChild(kept);
+  scene()->addChild(fresh);
+  const Ref<ImageChange> swap(ImageChange::create(name));
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    clearMissingPictures();
+    kept->runAction(swap.get());
+    advance(1.0 / 60);
+    const bool keptMissing = missingPictures().count(name) != 0;
+    clearMissingPictures();
+    fresh->runAction(ImageChange::create(name));
+    advance(1.0 / 60);
+    EXPECT_EQ(keptMissing, missingPictures().count(name) != 0);
+    EXPECT_EQ(kept->getPictureName(), fresh->getPictureName());
+    EXPECT_EQ(kept->getTexture(), fresh->getTexture());
+    EXPECT_EQ(kept->getTextureRect(), fresh->getTextureRect());
+    EXPECT_EQ(kept->getContentSize(), fresh->getContentSize());
+  }
+  clearMissingPictures();
+  cache->removeSpriteFrameByName(name);
+  cache->removeSpriteFrameByName("Other.png");
 }
 
 std::array<float, 3> apply(const std::array<float, 9>& m, std::array<float, 3> c) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,33 @@ TEST_F(Sprites, SheetFramesCarryRectOffsetRotationAndSizeAndBrokenOnesAreSkipped
   EXPECT_EQ(cache()->getFrameCount(), 4u);
   cache()->removeSpriteFramesFromFile("sheets/Test.plist");
   EXPECT_EQ(cache()->getFrameCount(), 0u);
+}
+
+// Whatever may change what a name gives moves the version on; reads and loading a sheet again do not.
+TEST_F(Sprites, TheCacheVersionMovesOnWhenANameMayGiveAnotherFrame) {
+  Texture2D* sheet = TextureCache::getInstance()->addImage("VersionSheet.png", Size(64, 64));
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const std::vector<Change> changes = {
+      {"load a sheet", [&] { cache()->addSpriteFramesWithFile("sheets/Test.plist"); }, true},
+      {"load it again", [&] { cache()->addSpriteFramesWithFile("sheets/Test.plist"); }, false},
+      {"look up", [&] { cache()->getSpriteFrameByName("Button.png"); }, false},
+      {"add a frame", [&] { cache()->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 4, 4)), "A.png"); }, true},
+      {"replace it", [&] { cache()->addSpriteFrame(SpriteFrame::create(sheet, Rect(4, 0, 4, 4)), "A.png"); }, true},
+      {"remove it", [&] { cache()->removeSpriteFrameByName("A.png"); }, true},
+      {"remove an absent name", [&] { cache()->removeSpriteFrameByName("A.png"); }, false},
+      {"remove the sheet's frames", [&] { cache()->removeSpriteFramesFromFile("sheets/Test.plist"); }, true},
+      {"add one more", [&] { cache()->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 4, 4)), "B.png"); }, true},
+      {"remove all", [&] { cache()->removeAll(); }, true},
+  };
+  for (const Change& c : changes) {
+    const uint64_t before = cache()->getVersion();
+    c.change();
+    EXPECT_EQ(cache()->getVersion() != before, c.moves) << c.what;
+  }
 }
 
 TEST_F(Sprites, UnusableSheetsAreLoggedAndAddNothing) {
