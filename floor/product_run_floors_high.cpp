@@ -31,60 +31,79 @@ ActionInterval* OutAndBack(Vec2 a, float ta, float pause, Vec2 b, float tb) {
 const Vec2 kMacaronSlots[5] = {Vec2(7.5f, 16.5f), Vec2(15.5f, 15.5f), Vec2(23.5f, 15.5f), Vec2(34.5f, 17.5f),
                                Vec2(43.5f, 16.5f)};
 void Macaron1(RunContext& c) {
-  Run(c.m().Floor5Machine1, Sequence::create(ScaleTo::create(0.15f, 1.05f, 0.95f), ScaleTo::create(0.15f, 0.8f, 1.1f),
-                                             EaseBackOut::create(ScaleTo::create(0.25f, 1))));
+  Run(c.m().Floor5Machine1, c.chain([] {
+    return Sequence::create(ScaleTo::create(0.15f, 1.05f, 0.95f), ScaleTo::create(0.15f, 0.8f, 1.1f),
+                            EaseBackOut::create(ScaleTo::create(0.25f, 1)));
+  }));
   for (int k = 0; k < 5; ++k)
-    Run(c.part(k), Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0, 0.4f),
-                                    Spawn::create(stage::MoveTo::create(0.4f, kMacaronSlots[k]), RotateBy::create(0.35f, 360),
-                                                  ScaleTo::create(0.25f, 1))));
+    Run(c.part(k), c.chain(
+                       [k] {
+                         return Sequence::create(
+                             DelayTime::create(0.2f), ScaleTo::create(0, 0.4f),
+                             Spawn::create(stage::MoveTo::create(0.4f, kMacaronSlots[k]), RotateBy::create(0.35f, 360),
+                                           ScaleTo::create(0.25f, 1)));
+                       },
+                       static_cast<uint64_t>(k)));
 }
 void Macaron2(RunContext& c) {
-  Run(c.m().Floor5Machine2, Sequence::create(ScaleTo::create(0.15f, 1.05f, 0.95f), ScaleTo::create(0.2f, 0.8f, 1.12f),
-                                             EaseBackOut::create(ScaleTo::create(0.25f, 1))));
-  for (int k = 5; k < 10; ++k) Run(c.part(k), Grow(0.22f, 0.4f));
+  Run(c.m().Floor5Machine2, c.chain([] {
+    return Sequence::create(ScaleTo::create(0.15f, 1.05f, 0.95f), ScaleTo::create(0.2f, 0.8f, 1.12f),
+                            EaseBackOut::create(ScaleTo::create(0.25f, 1)));
+  }));
+  for (int k = 5; k < 10; ++k) Run(c.part(k), c.chain([] { return Grow(0.22f, 0.4f); }));
 }
 void Macaron3(RunContext& c) {
-  Run(c.m().Floor5Machine3, OutAndBack(Vec2(18, 27), 0.3f, 0.4f, Vec2(18, 61), 0.3f));
-  Run(c.m().Floor5Machine3Left, Sequence::create(DelayTime::create(0.3f), RotateTo::create(0.2f, 12), DelayTime::create(0.6f),
-                                                 RotateTo::create(0.2f, 0)));
-  Run(c.m().Floor5Machine3Right, Sequence::create(DelayTime::create(0.3f), RotateTo::create(0.2f, -12), DelayTime::create(0.6f),
-                                                  RotateTo::create(0.2f, 0)));
-  Run(c.m().Floor5Machine3Berry, Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.3f, 0), DelayTime::create(0.5f),
-                                                  ScaleTo::create(0.1f, 1)));
-  Run(c.part(10), Grow(0.3f, 0.3f));
+  Run(c.m().Floor5Machine3, c.chain([] { return OutAndBack(Vec2(18, 27), 0.3f, 0.4f, Vec2(18, 61), 0.3f); }));
+  Run(c.m().Floor5Machine3Left, c.chain([] {
+    return Sequence::create(DelayTime::create(0.3f), RotateTo::create(0.2f, 12), DelayTime::create(0.6f),
+                            RotateTo::create(0.2f, 0));
+  }));
+  Run(c.m().Floor5Machine3Right, c.chain([] {
+    return Sequence::create(DelayTime::create(0.3f), RotateTo::create(0.2f, -12), DelayTime::create(0.6f),
+                            RotateTo::create(0.2f, 0));
+  }));
+  Run(c.m().Floor5Machine3Berry, c.chain([] {
+    return Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.3f, 0), DelayTime::create(0.5f),
+                            ScaleTo::create(0.1f, 1));
+  }));
+  Run(c.part(10), c.chain([] { return Grow(0.3f, 0.3f); }));
 }
 
 // --- Donut ---
-void Donut2(RunContext& c) { Run(c.part(0), FadeInAfter(0, 0.3f)); }
+void Donut2(RunContext& c) { Run(c.part(0), c.chain([] { return FadeInAfter(0, 0.3f); })); }
 void Donut4(RunContext& c) {
-  Run(c.m().Floor6Machine1, Squash(0.1f));
-  Run(c.m().Floor6CreamDrop, Pop());
-  Run(c.part(1), FadeInAfter(0.4f, 0.4f));
+  Run(c.m().Floor6Machine1, c.chain([] { return Squash(0.1f); }));
+  Run(c.m().Floor6CreamDrop, c.chain([] { return Pop(); }));
+  Run(c.part(1), c.chain([] { return FadeInAfter(0.4f, 0.4f); }));
 }
 void Donut5(RunContext& c) {
-  Run(c.m().Floor6Machine2, Squash(0.1f));
-  Run(c.part(2), After(0.26f, Both(ScaleTo::create(0.3f, 1), MoveBy::create(0.4f, Vec2(0, -15)))));
+  Run(c.m().Floor6Machine2, c.chain([] { return Squash(0.1f); }));
+  Run(c.part(2),
+      c.chain([] { return After(0.26f, Both(ScaleTo::create(0.3f, 1), MoveBy::create(0.4f, Vec2(0, -15)))); }));
 }
 
 // --- Waffle: parts 0 batter, 1 waffle, 2 its chocolate, 3 the full tray ---
 void Waffle1(RunContext& c) {
-  Run(c.m().Floor7Drop, Drip(DropAni_Floor2, 0));
-  Run(c.part(0), Grow(0, 1.2f));
+  Run(c.m().Floor7Drop, c.chain([] { return Drip(DropAni_Floor2, 0); }, KeyOf(DropAni_Floor2)));
+  Run(c.part(0), c.chain([] { return Grow(0, 1.2f); }));
 }
 void Waffle2(RunContext& c) {
-  Run(c.m().Floor7Machine2A, OutAndBack(Vec2(412.5f, 223), 0.3f, 0.3f, Vec2(412.5f, 260), 0.3f));
-  Run(c.m().Floor7Machine2ATray, Sequence::create(DelayTime::create(0.5f), OpacityNow(0), DelayTime::create(0.5f),
-                                                  FadeTo::create(0.2f, 255)));
-  Run(c.part(3), After(0.5f, OpacityNow(255)));
+  Run(c.m().Floor7Machine2A,
+      c.chain([] { return OutAndBack(Vec2(412.5f, 223), 0.3f, 0.3f, Vec2(412.5f, 260), 0.3f); }));
+  Run(c.m().Floor7Machine2ATray, c.chain([] {
+    return Sequence::create(DelayTime::create(0.5f), OpacityNow(0), DelayTime::create(0.5f), FadeTo::create(0.2f, 255));
+  }));
+  Run(c.part(3), c.chain([] { return After(0.5f, OpacityNow(255)); }));
 }
 void Waffle3(RunContext& c) {
-  Run(c.m().Floor7Machine3, Wobble(5));
-  Run(c.m().Floor7Machine3Heat, Flicker(3, 100));
+  Run(c.m().Floor7Machine3, c.chain([] { return Wobble(5); }));
+  Run(c.m().Floor7Machine3Heat, c.chain([] { return Flicker(3, 100); }));
 }
 void Waffle4(RunContext& c) {
-  Run(c.m().Floor7Machine2B, OutAndBack(Vec2(276, 223), 0.25f, 0.4f, Vec2(276, 260), 0.25f));
-  Run(c.m().Floor7Machine2BTray, Sequence::create(DelayTime::create(0.4f), OpacityNow(255), DelayTime::create(1),
-                                                  FadeTo::create(0.3f, 0)));
+  Run(c.m().Floor7Machine2B, c.chain([] { return OutAndBack(Vec2(276, 223), 0.25f, 0.4f, Vec2(276, 260), 0.25f); }));
+  Run(c.m().Floor7Machine2BTray, c.chain([] {
+    return Sequence::create(DelayTime::create(0.4f), OpacityNow(255), DelayTime::create(1), FadeTo::create(0.3f, 0));
+  }));
   Node* tray = c.main[0];
   Node* batter = c.part(0);
   Node* waffle = c.part(1);
@@ -97,68 +116,81 @@ void Waffle4(RunContext& c) {
       })));
 }
 void Waffle5(RunContext& c) {
-  Run(c.m().Floor7Machine4, Squash(0.1f));
-  Run(c.part(2), After(0.21f, Both(ScaleTo::create(0.17f, 1), MoveBy::create(0.25f, Vec2(0, -30)))));
+  Run(c.m().Floor7Machine4, c.chain([] { return Squash(0.1f); }));
+  Run(c.part(2),
+      c.chain([] { return After(0.21f, Both(ScaleTo::create(0.17f, 1), MoveBy::create(0.25f, Vec2(0, -30)))); }));
 }
 
 // --- Pan Cake: track 0 the dough (part 0 the pancake), track 1 the stack (0 chocolate, 1..3 decorations) ---
 void PanCakeStart(RunContext& c) {
-  Run(c.m().Floor8Machine0, OutAndBack(Vec2(31, 0), 0.25f, 0.5f, Vec2(31, 25.5f), 0.3f));
+  Run(c.m().Floor8Machine0, c.chain([] { return OutAndBack(Vec2(31, 0), 0.25f, 0.5f, Vec2(31, 25.5f), 0.3f); }));
 }
 void PanCake1(RunContext& c) {
-  Run(c.part(0, 0), FadeInAfter(0, 0.5f));
-  Run(c.main[0], FadeTo::create(0.8f, 0));
+  Run(c.part(0, 0), c.chain([] { return FadeInAfter(0, 0.5f); }));
+  Run(c.main[0], c.chain([] { return FadeTo::create(0.8f, 0); }));
 }
 void PanCake2(RunContext& c) {
-  Run(c.m().Floor8Machine1Top, stage::MoveTo::create(0.5f, Vec2(389.5f, 123)));
-  Run(c.m().Floor8Machine1Arm, stage::MoveTo::create(0.3f, Vec2(36, 20)));
-  Run(c.m().Floor8Machine1Hand, stage::MoveTo::create(0.3f, Vec2(89, 25.5f)));
-  Run(c.main[0], stage::MoveTo::create(0.5f, Vec2(389, 129)));
+  Run(c.m().Floor8Machine1Top, c.chain([] { return stage::MoveTo::create(0.5f, Vec2(389.5f, 123)); }));
+  Run(c.m().Floor8Machine1Arm, c.chain([] { return stage::MoveTo::create(0.3f, Vec2(36, 20)); }));
+  Run(c.m().Floor8Machine1Hand, c.chain([] { return stage::MoveTo::create(0.3f, Vec2(89, 25.5f)); }));
+  Run(c.main[0], c.chain([] { return stage::MoveTo::create(0.5f, Vec2(389, 129)); }));
 }
 void PanCake3(RunContext& c) {
   if (Node* s = c.m().Floor8Machine1Slider) {
     const float y = s->getPositionY();
-    s->runAction(Sequence::create(stage::MoveTo::create(0.5f, Vec2(336.5f, y)), stage::MoveTo::create(0.5f, Vec2(421.5f, y))));
+    s->runAction(c.chain(
+        [y] {
+          return Sequence::create(stage::MoveTo::create(0.5f, Vec2(336.5f, y)),
+                                  stage::MoveTo::create(0.5f, Vec2(421.5f, y)));
+        },
+        KeyOf(y)));
   }
-  Run(c.main[0], Sequence::create(ZorderLocal::create(17), stage::MoveTo::create(0.5f, Vec2(304, 129))));
+  Run(c.main[0],
+      c.chain([] { return Sequence::create(ZorderLocal::create(17), stage::MoveTo::create(0.5f, Vec2(304, 129))); }));
 }
 void PanCake4(RunContext& c) {
-  Run(c.m().Floor8Machine1Arm, stage::MoveTo::create(0.3f, Vec2(51, 20.5f)));
-  Run(c.m().Floor8Machine1Hand, stage::MoveTo::create(0.3f, Vec2(74, 25.5f)));
-  Run(c.m().Floor8Machine1Top, stage::MoveTo::create(0.5f, Vec2(393.5f, 42.05f)));
-  Run(c.main[0], stage::MoveTo::create(0.25f, Vec2(305.5f, 108)));
+  Run(c.m().Floor8Machine1Arm, c.chain([] { return stage::MoveTo::create(0.3f, Vec2(51, 20.5f)); }));
+  Run(c.m().Floor8Machine1Hand, c.chain([] { return stage::MoveTo::create(0.3f, Vec2(74, 25.5f)); }));
+  Run(c.m().Floor8Machine1Top, c.chain([] { return stage::MoveTo::create(0.5f, Vec2(393.5f, 42.05f)); }));
+  Run(c.main[0], c.chain([] { return stage::MoveTo::create(0.25f, Vec2(305.5f, 108)); }));
 }
 // The flip onto the stack: the dough's track ends here and the stack's begins.
 void PanCake5(RunContext& c) {
-  Run(c.m().Floor8Machine3Left, OutAndBack(Vec2(19, 73), 0.25f, 0.4f, Vec2(34, 73), 0.25f));
-  Run(c.m().Floor8Machine3Right, OutAndBack(Vec2(67, 73.49f), 0.25f, 0.4f, Vec2(52, 73.49f), 0.25f));
+  Run(c.m().Floor8Machine3Left, c.chain([] { return OutAndBack(Vec2(19, 73), 0.25f, 0.4f, Vec2(34, 73), 0.25f); }));
+  Run(c.m().Floor8Machine3Right,
+      c.chain([] { return OutAndBack(Vec2(67, 73.49f), 0.25f, 0.4f, Vec2(52, 73.49f), 0.25f); }));
   TPSprite::setTPTexture(c.main[1], "PA8_Pancake4.png");
   c.part(0, 0)->setOpacity(0);
 }
 void PanCake6(RunContext& c) {
-  Run(c.m().Floor8Machine4, Squash(0.1f));
-  Run(c.m().Floor8CreamDrop, Pop());
-  Run(c.part(1, 0), FadeInAfter(0.3f, 0.3f));
+  Run(c.m().Floor8Machine4, c.chain([] { return Squash(0.1f); }));
+  Run(c.m().Floor8CreamDrop, c.chain([] { return Pop(); }));
+  Run(c.part(1, 0), c.chain([] { return FadeInAfter(0.3f, 0.3f); }));
 }
 void PanCake7(RunContext& c) {
   if (c.m().Floor8Machine5) VibrateImage(c.m().Floor8Machine5, 2, 3);
-  Run(c.part(1, 2), Both(stage::MoveTo::create(0.2f, Vec2(18, 36.24f)), ScaleTo::create(0.15f, 1)));
-  Run(c.part(1, 3), After(0.06f, Both(stage::MoveTo::create(0.2f, Vec2(23, 31)), ScaleTo::create(0.1f, 1))));
-  Run(c.part(1, 1), After(0.12f, Both(stage::MoveTo::create(0.2f, Vec2(12, 31)), ScaleTo::create(0.1f, 1))));
+  Run(c.part(1, 2),
+      c.chain([] { return Both(stage::MoveTo::create(0.2f, Vec2(18, 36.24f)), ScaleTo::create(0.15f, 1)); }));
+  Run(c.part(1, 3),
+      c.chain([] { return After(0.06f, Both(stage::MoveTo::create(0.2f, Vec2(23, 31)), ScaleTo::create(0.1f, 1))); }));
+  Run(c.part(1, 1),
+      c.chain([] { return After(0.12f, Both(stage::MoveTo::create(0.2f, Vec2(12, 31)), ScaleTo::create(0.1f, 1))); }));
 }
 
 // --- Cake: parts 0 the bowl's filling, 1 batter, 2 baked look, 3 chocolate, 4 and 5 toppings ---
 void Cake1(RunContext& c) {
-  Run(c.m().Floor9Machine1, Squash(0.1f));
-  Run(c.m().Floor9YellowDrop, Pop());
-  Run(c.part(1), Sequence::create(DelayTime::create(0.4f), ScaleTo::create(0, 1), MoveBy::create(0.15f, Vec2(0, 8))));
+  Run(c.m().Floor9Machine1, c.chain([] { return Squash(0.1f); }));
+  Run(c.m().Floor9YellowDrop, c.chain([] { return Pop(); }));
+  Run(c.part(1), c.chain([] {
+    return Sequence::create(DelayTime::create(0.4f), ScaleTo::create(0, 1), MoveBy::create(0.15f, Vec2(0, 8)));
+  }));
 }
 void Cake2(RunContext& c) {
-  Run(c.m().Floor9OvenHeat, Flicker(4, 0));
-  Run(c.m().Floor9OvenOn, Blink(0));
-  Run(c.m().Floor9OvenOff, Blink(0.1f));
-  Run(c.m().Floor9Oven, Wobble(5));
-  Run(c.part(2), FadeInAfter(0, 1.25f));
+  Run(c.m().Floor9OvenHeat, c.chain([] { return Flicker(4, 0); }));
+  Run(c.m().Floor9OvenOn, c.chain([] { return Blink(0); }));
+  Run(c.m().Floor9OvenOff, c.chain([] { return Blink(0.1f); }));
+  Run(c.m().Floor9Oven, c.chain([] { return Wobble(5); }));
+  Run(c.part(2), c.chain([] { return FadeInAfter(0, 1.25f); }));
 }
 void Cake3(RunContext& c) {
   // The product may be gone when the call comes (a long frame ends its run first): hold its part.
@@ -169,19 +201,22 @@ void Cake3(RunContext& c) {
                          if (filling) filling->setOpacity(0);
                          if (bowl) bowl->setOpacity(255);
                        }),
-                       DelayTime::create(0.1f), stage::MoveTo::create(0.5f, Vec2(346.5f, 270)), CallFunc::create([bowl] {
+                       DelayTime::create(0.1f), stage::MoveTo::create(0.5f, Vec2(346.5f, 270)),
+                       CallFunc::create([bowl] {
                          if (bowl) bowl->runAction(FadeTo::create(0.4f, 0));
                        }),
                        DelayTime::create(0.2f), stage::MoveTo::create(0.5f, Vec2(346.5f, 236))));
 }
 void Cake4(RunContext& c) {
-  Run(c.m().Floor9Machine4, Squash(0.1f));
-  Run(c.m().Floor9ChocolateDrop, Pop());
-  Run(c.part(3), Grow(0.4f, 0.2f));
+  Run(c.m().Floor9Machine4, c.chain([] { return Squash(0.1f); }));
+  Run(c.m().Floor9ChocolateDrop, c.chain([] { return Pop(); }));
+  Run(c.part(3), c.chain([] { return Grow(0.4f, 0.2f); }));
 }
 void Cake5(RunContext& c) {
-  Run(c.m().Floor9Machine5, Squash(0.1f));
-  for (int k : {4, 5}) Run(c.part(k), After(0.3f, Both(MoveBy::create(0.25f, Vec2(0, -15)), ScaleTo::create(0.25f, 1))));
+  Run(c.m().Floor9Machine5, c.chain([] { return Squash(0.1f); }));
+  for (int k : {4, 5})
+    Run(c.part(k),
+        c.chain([] { return After(0.3f, Both(MoveBy::create(0.25f, Vec2(0, -15)), ScaleTo::create(0.25f, 1))); }));
 }
 
 }  // namespace

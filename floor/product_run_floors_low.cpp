@@ -37,36 +37,38 @@ ActionInterval* PourIn(float delay, float ts, float tf) {
 
 // --- Cup Cake ---
 void CupCake1(RunContext& c) {
-  Run(c.m().Floor0Machine1, Squash(0.2f));
-  Run(c.m().Floor0YellowDrop, Pop());
+  Run(c.m().Floor0Machine1, c.chain([] { return Squash(0.2f); }));
+  Run(c.m().Floor0YellowDrop, c.chain([] { return Pop(); }));
 }
 void CupCake2(RunContext& c) {
-  Run(c.m().Floor0Machine2, Wobble(4));
-  Run(c.part(0), ScaleTo::create(0, 1));
+  Run(c.m().Floor0Machine2, c.chain([] { return Wobble(4); }));
+  Run(c.part(0), c.chain([] { return ScaleTo::create(0, 1); }));
   Restart(c.m().Floor0Smoke);
 }
 void CupCake3(RunContext& c) {
-  Run(c.m().Floor0Machine3, Squash(0.1f));
-  Run(c.part(1), SettleIn(0.4f, 0.25f, Vec2(0, -25), 0.15f));
+  Run(c.m().Floor0Machine3, c.chain([] { return Squash(0.1f); }));
+  Run(c.part(1), c.chain([] { return SettleIn(0.4f, 0.25f, Vec2(0, -25), 0.15f); }));
 }
 void CupCake4(RunContext& c) {
-  Run(c.m().Floor0Machine4, Squash(0.1f));
-  Run(c.part(2), Grow(0.4f, 0.2f));
+  Run(c.m().Floor0Machine4, c.chain([] { return Squash(0.1f); }));
+  Run(c.part(2), c.chain([] { return Grow(0.4f, 0.2f); }));
 }
 
 // --- Brownie ---
 void Brownie1(RunContext& c) {
-  Run(c.m().Floor1LiquidDrop, Drip(LiquidDropAni_Floor1, 0.2f));
-  Run(c.part(2), Grow(0.2f, 1));
+  Run(c.m().Floor1LiquidDrop, c.chain([] { return Drip(LiquidDropAni_Floor1, 0.2f); }, KeyOf(LiquidDropAni_Floor1)));
+  Run(c.part(2), c.chain([] { return Grow(0.2f, 1); }));
 }
 void Brownie2(RunContext& c) {
-  Run(c.m().Floor1OvenHeat, Flicker(4, 0));
-  Run(c.m().Floor1OvenOn, Blink(0));
-  Run(c.m().Floor1OvenOff, Blink(0.1f));
-  Run(c.m().Floor1Oven, Wobble(5));
+  Run(c.m().Floor1OvenHeat, c.chain([] { return Flicker(4, 0); }));
+  Run(c.m().Floor1OvenOn, c.chain([] { return Blink(0); }));
+  Run(c.m().Floor1OvenOff, c.chain([] { return Blink(0.1f); }));
+  Run(c.m().Floor1Oven, c.chain([] { return Wobble(5); }));
 }
 void Brownie3(RunContext& c) {
-  Run(c.m().Floor1Machine2, DipY(c.m().Floor1Machine2, 207, 0.4f, 0, 256, 0.3f));
+  Node* press = c.m().Floor1Machine2;
+  Run(press,
+      c.chain([press] { return DipY(press, 207, 0.4f, 0, 256, 0.3f); }, KeyOf(press ? press->getPositionX() : 0.0f)));
   // The product may be gone when the call comes (a long frame ends its run first): hold its parts.
   const stage::Ref<Node> top = c.part(0), middle = c.part(1);
   Run(c.m().Floor1Machine2Item,
@@ -79,46 +81,52 @@ void Brownie3(RunContext& c) {
 
 // --- Cookies ---
 void Cookies1(RunContext& c) {
-  Run(c.m().Floor2Drop, Drip(DropAni_Floor2, 0.2f));
-  Run(c.part(0), Grow(0.2f, 1));
+  Run(c.m().Floor2Drop, c.chain([] { return Drip(DropAni_Floor2, 0.2f); }, KeyOf(DropAni_Floor2)));
+  Run(c.part(0), c.chain([] { return Grow(0.2f, 1); }));
 }
 void Cookies2(RunContext& c) {
   if (c.m().Floor2Machine2) VibrateImage(c.m().Floor2Machine2, 2, 5);
-  Run(c.m().Floor2Machine2Part,
-      Sequence::create(Repeat::create(Sequence::create(ScaleTo::create(0.1f, 0.75f), ScaleTo::create(0.1f, 1.1f)), 4),
-                       ScaleTo::create(0, 1)));
-  Run(c.part(1), FadeInAfter(0, 1));
+  Run(c.m().Floor2Machine2Part, c.chain([] {
+    return Sequence::create(
+        Repeat::create(Sequence::create(ScaleTo::create(0.1f, 0.75f), ScaleTo::create(0.1f, 1.1f)), 4),
+        ScaleTo::create(0, 1));
+  }));
+  Run(c.part(1), c.chain([] { return FadeInAfter(0, 1); }));
 }
 void Cookies3(RunContext& c) {
-  Run(c.m().Floor2Machine3, Wobble(5));
-  Run(c.m().Floor2Machine3Heat, Flicker(3, 100));
-  Run(c.main[0], FadeTo::create(0.7f, 0));
-  Run(c.part(3), FadeTo::create(0.7f, 0));
-  Run(c.part(2), FadeInAfter(0, 0.7f));
+  Run(c.m().Floor2Machine3, c.chain([] { return Wobble(5); }));
+  Run(c.m().Floor2Machine3Heat, c.chain([] { return Flicker(3, 100); }));
+  Run(c.main[0], c.chain([] { return FadeTo::create(0.7f, 0); }));
+  Run(c.part(3), c.chain([] { return FadeTo::create(0.7f, 0); }));
+  Run(c.part(2), c.chain([] { return FadeInAfter(0, 0.7f); }));
 }
 
 // --- Ice Cream ---
 void IceCream1(RunContext& c) {
-  Run(c.m().Floor3Machine1, DipY(c.m().Floor3Machine1, 70, 0.25f, 0.05f, 112, 0.1f));
-  Run(c.part(1), After(0.28f, Show::create()));
-  Run(c.part(2), After(0.28f, Show::create()));
+  Node* press = c.m().Floor3Machine1;
+  Run(press, c.chain([press] { return DipY(press, 70, 0.25f, 0.05f, 112, 0.1f); },
+                     KeyOf(press ? press->getPositionX() : 0.0f)));
+  Run(c.part(1), c.chain([] { return After(0.28f, Show::create()); }));
+  Run(c.part(2), c.chain([] { return After(0.28f, Show::create()); }));
 }
 void IceCream2(RunContext& c) {
-  Run(c.m().Floor3Machine2Top,
-      Sequence::create(DelayTime::create(0.25f),
-                       Repeat::create(Sequence::create(ScaleTo::create(0.1f, 0.99f, 1.01f), ScaleTo::create(0.1f, 1.02f, 0.99f)), 4),
-                       EaseBackOut::create(ScaleTo::create(0.1f, 1))));
+  Run(c.m().Floor3Machine2Top, c.chain([] {
+    return Sequence::create(
+        DelayTime::create(0.25f),
+        Repeat::create(Sequence::create(ScaleTo::create(0.1f, 0.99f, 1.01f), ScaleTo::create(0.1f, 1.02f, 0.99f)), 4),
+        EaseBackOut::create(ScaleTo::create(0.1f, 1)));
+  }));
   Restart(c.m().Floor3Snow);
-  Run(c.m().Floor3Machine2, Press(0.1f, 1.05f, 0.95f, 0.2f, 0.94f, 1.06f, 0.4f, 0.2f));
-  Run(c.part(3), After(0.4f, Show::create()));
+  Run(c.m().Floor3Machine2, c.chain([] { return Press(0.1f, 1.05f, 0.95f, 0.2f, 0.94f, 1.06f, 0.4f, 0.2f); }));
+  Run(c.part(3), c.chain([] { return After(0.4f, Show::create()); }));
 }
 void IceCream3(RunContext& c) {
-  Run(c.m().Floor3Machine3, Squash(0.4f));
-  Run(c.part(4), PourIn(0.3f, 0.4f, 0.6f));
+  Run(c.m().Floor3Machine3, c.chain([] { return Squash(0.4f); }));
+  Run(c.part(4), c.chain([] { return PourIn(0.3f, 0.4f, 0.6f); }));
 }
 void IceCream4(RunContext& c) {
-  Run(c.m().Floor3Machine4, Squash(0.1f));
-  Run(c.part(5), Grow(0.3f, 0.2f));
+  Run(c.m().Floor3Machine4, c.chain([] { return Squash(0.1f); }));
+  Run(c.part(5), c.chain([] { return Grow(0.3f, 0.2f); }));
 }
 
 // --- Choco Cup Cake ---
@@ -129,26 +137,27 @@ void ChocoCup1(RunContext& c) {
   c.extras.clear();
 }
 void ChocoCup2(RunContext& c) {
-  Run(c.m().Floor4Machine1, Squash(0.4f));
-  Run(c.part(2), PourIn(0.3f, 0.4f, 0.6f));
+  Run(c.m().Floor4Machine1, c.chain([] { return Squash(0.4f); }));
+  Run(c.part(2), c.chain([] { return PourIn(0.3f, 0.4f, 0.6f); }));
 }
 void ChocoCup3(RunContext& c) {
-  Run(c.m().Floor4Machine2, Squash(0.1f));
-  Run(c.part(3), Grow(0.25f, 0.2f));
+  Run(c.m().Floor4Machine2, c.chain([] { return Squash(0.1f); }));
+  Run(c.part(3), c.chain([] { return Grow(0.25f, 0.2f); }));
 }
 void ChocoCup4(RunContext& c) {
-  Run(c.m().Floor4Machine3,
-      Sequence::create(
-          Repeat::create(Sequence::create(ScaleTo::create(0.15f, 1.05f, 0.95f), ScaleTo::create(0.15f, 0.94f, 1.08f)), 2),
-          DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.2f, 1))));
-  Run(c.part(4), Grow(0.2f, 0.2f));
-  Run(c.part(5), Grow(0.55f, 0.2f));
-  Run(c.part(6), Grow(0.55f, 0.2f));
+  Run(c.m().Floor4Machine3, c.chain([] {
+    return Sequence::create(
+        Repeat::create(Sequence::create(ScaleTo::create(0.15f, 1.05f, 0.95f), ScaleTo::create(0.15f, 0.94f, 1.08f)), 2),
+        DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.2f, 1)));
+  }));
+  Run(c.part(4), c.chain([] { return Grow(0.2f, 0.2f); }));
+  Run(c.part(5), c.chain([] { return Grow(0.55f, 0.2f); }));
+  Run(c.part(6), c.chain([] { return Grow(0.55f, 0.2f); }));
 }
 void ChocoCupWaiting(RunContext& c) {
   for (Node* n : c.extras) {
     n->setOpacity(0);
-    n->runAction(FadeTo::create(0.4f, 255));
+    n->runAction(c.chain([] { return FadeTo::create(0.4f, 255); }));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "floor/product_run_pool.h"
 
+#include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "floor/product_run_table.h"
@@ -48,8 +49,9 @@ std::shared_ptr<KeptRun> RunPool::take(int floor, const ProductRun& run, Node* w
     if (candidate.running == 0 && candidate.endedIn >= frame) continue;  // ended in this frame
     if (!isFree(candidate)) continue;
     // A run cut before its end (its wall went) or changed since is let go, and a new one made.
-    const bool fits = candidate.running == 0 && candidate.pieces.size() == run.tracks.size() + run.extras.size() &&
-                      eachPiece(run, [&](size_t k, const line::Piece& piece) { return candidate.pieces[k].fits(piece); });
+    const bool fits =
+        candidate.running == 0 && candidate.pieces.size() == run.tracks.size() + run.extras.size() &&
+        eachPiece(run, [&](size_t k, const line::Piece& piece) { return candidate.pieces[k].fits(piece); });
     if (!fits) {
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
@@ -64,6 +66,26 @@ std::shared_ptr<KeptRun> RunPool::take(int floor, const ProductRun& run, Node* w
     return kept[i];
   }
   return nullptr;
+}
+
+ActionInterval* RunPool::keptChain(int floor, unsigned site, uint64_t key) const {
+  if (floor < 0 || floor >= static_cast<int>(chains_.size())) return nullptr;
+  const std::vector<std::vector<KeptChain>>& sites = chains_[static_cast<size_t>(floor)];
+  if (site >= sites.size()) return nullptr;
+  // A chain keeps its running state: one that is still run somewhere is never shared.
+  for (const KeptChain& kept : sites[site])
+    if (kept.key == key && kept.chain->getReferenceCount() == 1) {
+      ++chainsReused();
+      return kept.chain.get();
+    }
+  return nullptr;
+}
+
+void RunPool::keepChain(int floor, unsigned site, uint64_t key, ActionInterval* chain) {
+  if (!chain || floor < 0 || floor >= static_cast<int>(chains_.size())) return;
+  std::vector<std::vector<KeptChain>>& sites = chains_[static_cast<size_t>(floor)];
+  if (site >= sites.size()) sites.resize(site + 1);
+  if (sites[site].size() < kChainsKept) sites[site].push_back({key, chain});
 }
 
 std::shared_ptr<KeptRun> RunPool::keep(int floor, const ProductRun& run, std::vector<std::vector<Node*>> pieces) {

@@ -11,6 +11,7 @@
 #include "floor/machine_pieces.h"
 
 namespace stage {
+class ActionInterval;
 class Node;
 }  // namespace stage
 
@@ -38,7 +39,13 @@ class RunPool {
   // Keeps a run just made on floor for later, while the floor keeps fewer than kRunsKept.
   std::shared_ptr<KeptRun> keep(int floor, const ProductRun& run, std::vector<std::vector<stage::Node*>> pieces);
 
+  // A chain kept at that place of floor's steps under key that nothing else holds, or null.
+  stage::ActionInterval* keptChain(int floor, unsigned site, uint64_t key) const;
+  // Keeps a chain just made there, while the place keeps fewer than kChainsKept.
+  void keepChain(int floor, unsigned site, uint64_t key, stage::ActionInterval* chain);
+
   static constexpr size_t kRunsKept = 8;
+  static constexpr size_t kChainsKept = 12;
   // Off, every run is made new: the reference the kept runs are checked against.
   static bool& reuse() {
     static bool on = true;
@@ -48,11 +55,20 @@ class RunPool {
     static unsigned n = 0;
     return n;
   }
+  static unsigned& chainsReused() {  // kept chains run again so far
+    static unsigned n = 0;
+    return n;
+  }
 
  private:
   static bool isFree(const KeptRun& kept);
 
+  struct KeptChain {
+    uint64_t key;
+    stage::Ref<stage::ActionInterval> chain;
+  };
   std::array<std::vector<std::shared_ptr<KeptRun>>, 10> kept_;
+  std::array<std::vector<std::vector<KeptChain>>, 10> chains_;  // per floor, per place
 };
 
 }  // namespace productrun

@@ -2,6 +2,8 @@
 // A product's run along its floor's line, as a table of legs per floor: the product's sprites, its
 // moves and waits, and the call-back steps at which the machines above the belt work and the next
 // layer of the product shows. The last leg hands the product over to the packing machine.
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +22,11 @@ class Sprite;
 namespace productrun {
 
 struct KeptRun;
+class RunPool;
+
+namespace detail {
+unsigned NewChainSite();  // a number for each place in the steps that keeps its chains
+}  // namespace detail
 
 // What a step sees: the floor's machines, the wall, and the run's own sprites.
 struct RunContext {
@@ -32,13 +39,38 @@ struct RunContext {
   std::function<void(int floor, stage::Vec2 at)> handOver;
   std::weak_ptr<RunContext> selfRef;
   std::shared_ptr<KeptRun> kept;  // the floor's pool keeps these sprites (or null)
+  RunPool* pool = nullptr;
   // Starts track k's legs (a track that waits for a step).
   void startTrack(int k);
+
+  // The chain that make gives at this place of a step: one kept by the floor's pool from an
+  // earlier run that nothing runs any more, else a new one, kept for later. The chain must not
+  // hold anything of the run (its product, a place read from a node): key tells apart the chains
+  // of one place that differ (a node's place, an index).
+  template <class Make>
+  stage::ActionInterval* chain(Make make, uint64_t key = 0) {
+    static const unsigned site = detail::NewChainSite();
+    if (!pool) return make();
+    if (stage::ActionInterval* kept = keptChain(site, key)) return kept;
+    stage::ActionInterval* made = make();
+    keepChain(site, key, made);
+    return made;
+  }
+  stage::ActionInterval* keptChain(unsigned site, uint64_t key) const;
+  void keepChain(unsigned site, uint64_t key, stage::ActionInterval* chain) const;
 
   const PlayareaMachines& m() const { return *machines; }
   stage::Node* part(int i) const { return parts[0][i]; }
   stage::Node* part(int track, int i) const { return parts[track][i]; }
 };
+
+// A chain's key from a float's bits, or from a pointer.
+inline uint64_t KeyOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+inline uint64_t KeyOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 using RunStep = void (*)(RunContext&);
 

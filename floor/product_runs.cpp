@@ -202,6 +202,21 @@ class TrackRun : public ActionInterval {
 
 }  // namespace
 
+namespace detail {
+unsigned NewChainSite() {
+  static unsigned sites = 0;
+  return sites++;
+}
+}  // namespace detail
+
+ActionInterval* RunContext::keptChain(unsigned site, uint64_t key) const {
+  return pool ? pool->keptChain(floor, site, key) : nullptr;
+}
+
+void RunContext::keepChain(unsigned site, uint64_t key, ActionInterval* chain) const {
+  if (pool) pool->keepChain(floor, site, key, chain);
+}
+
 void RunContext::startTrack(int k) {
   const ProductRun* run = ProductRunOf(floor);
   if (!run || k < 0 || k >= static_cast<int>(main.size())) return;
@@ -235,6 +250,7 @@ void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
     if (pool) kept = pool->keep(floor, *run, made);
   }
   ctx->kept = kept;
+  ctx->pool = pool;
   const size_t tracks = run->tracks.size(), count = tracks + run->extras.size();
   for (size_t k = 0; k < count; ++k) {
     const std::vector<Node*>& nodes = kept ? kept->pieces[k].nodes() : made[k];

@@ -1,7 +1,8 @@
-// A floor's finished runs are put back at rest for its next runs: whatever the scene shows must be
-// bit for bit what new sprites for every run show, with the same random draws, over minutes of
-// all ten floors automated, and over runs cut by long frames whose late call-backs still hold a
-// product's parts. A kept run that something changed is made anew.
+// A floor's finished runs are put back at rest for its next runs, and their steps' chains run
+// again: whatever the scene shows must be bit for bit what new sprites and new chains for every
+// run show, with the same random draws, over minutes of all ten floors automated, and over runs
+// cut by long frames whose late call-backs still hold a product's parts. A kept run that
+// something changed is made anew.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -44,8 +45,8 @@ std::vector<std::string> look(Node* root) {
                     std::to_string(n->getChildrenCount());
     if (auto* sprite = dynamic_cast<stage::Sprite*>(n)) {
       const stage::Rect& r = sprite->getTextureRect();
-      s += " '" + sprite->getPictureName() + "' x'" + (sprite->getTexture() ? sprite->getTexture()->getFileName() : "") +
-           "' q" + hex(r.origin.x) + "," +
+      s += " '" + sprite->getPictureName() + "' x'" +
+           (sprite->getTexture() ? sprite->getTexture()->getFileName() : "") + "' q" + hex(r.origin.x) + "," +
            hex(r.origin.y) + "," + hex(r.size.width) + "," + hex(r.size.height) +
            (sprite->isTextureRectRotated() ? " rot" : "") + " d" + hex(sprite->getFrameOffset().x) + "," +
            hex(sprite->getFrameOffset().y) + (sprite->isFlippedX() ? " fx" : "") + (sprite->isFlippedY() ? " fy" : "") +
@@ -167,19 +168,21 @@ TEST_F(ProductRunPoolTest, KeptRunsShowWhatNewSpritesForEveryRunShowOnTheAutomat
   const Looks fresh = playFloor(false);
   TearDown();
   SetUp();
-  const unsigned before = RunPool::reused();
+  const unsigned before = RunPool::reused(), chainsBefore = RunPool::chainsReused();
   const Looks kept = playFloor(true);
-  // About 48 runs a floor; all but the first few are put back.
+  // About 48 runs a floor; all but the first few are put back, and their steps' chains run again.
   EXPECT_GT(RunPool::reused() - before, 10u * 40u);
+  EXPECT_GT(RunPool::chainsReused() - chainsBefore, 10u * 40u * 4u);
   expectSame(kept, fresh);
 }
 
 TEST_F(ProductRunPoolTest, RunsCutByLongFramesAreTakenAgainOnlyOnceNothingHoldsThem) {
   const Looks fresh = playWalls(nullptr);
   RunPool pool;
-  const unsigned before = RunPool::reused();
+  const unsigned before = RunPool::reused(), chainsBefore = RunPool::chainsReused();
   const Looks kept = playWalls(&pool);
   EXPECT_GT(RunPool::reused() - before, 10u * 12u);
+  EXPECT_GT(RunPool::chainsReused() - chainsBefore, 10u * 12u * 4u);
   expectSame(kept, fresh);
 }
 
