@@ -5,10 +5,13 @@
 // something changed is made anew.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/process_values.h"
+#include "engine/animation.h"
 #include "engine/sprite.h"
 #include "floor/machine_tables.h"
 #include "floor/product_run_pool.h"
@@ -161,6 +164,27 @@ class ProductRunPoolTest : public BuildingTest {
     return looks;
   }
 
+  // Two runs of floor on one wall, change made between them; the second run's frames.
+  Looks playChanged(RunPool* pool, int floor, const std::function<void(PlayareaMachines&)>& change) {
+    director()->replaceScene(stage::Scene::create());
+    frame();
+    machines_ = PlayareaMachines();
+    Node* wall = Node::create();
+    wall->setContentSize(stage::Size(514, 240));
+    scene()->addChild(wall);
+    line::BuildFloorLine(machines_, floor, wall);
+    productrun::StartProductRun(machines_, floor, wall, nullptr, pool);
+    advance(9);
+    change(machines_);
+    productrun::StartProductRun(machines_, floor, wall, nullptr, pool);
+    Looks looks;
+    for (int f = 0; f < 9 * 60; f += 3) {
+      tickFrames(3);
+      looks.push_back(look(wall));
+    }
+    return looks;
+  }
+
   PlayareaMachines machines_;
 };
 
@@ -196,6 +220,41 @@ TEST_F(ProductRunPoolTest, ARunWhosePartsALateCallBackHoldsIsNotTakenAgain) {
     const Looks fresh = playLate(nullptr, late.floor, late.stepAt);
     RunPool pool;
     const Looks kept = playLate(&pool, late.floor, late.stepAt);
+    expectSame(kept, fresh);
+  }
+}
+
+// A kept chain made from a node's place or an animation is not run again once they changed.
+TEST_F(ProductRunPoolTest, AStepsChainFollowsThePlaceAndTheAnimationItWasMadeFrom) {
+  stage::Animation* const liquid = LiquidDropAni_Floor1;
+  stage::Animation* const drop = DropAni_Floor2;
+  ASSERT_TRUE(liquid && drop && !liquid->getFrames().empty());
+  const stage::Ref<stage::Animation> shorter(
+      stage::Animation::createWithSpriteFrames({liquid->getFrames().front()->getSpriteFrame()}, 0.3f));
+  struct Change {
+    const char* what;
+    int floor;
+    std::function<void(PlayareaMachines&)> change;
+  };
+  const std::vector<Change> changes = {
+      {"the brownie press moved", 1,
+       [](PlayareaMachines& m) { m.Floor1Machine2->setPositionX(m.Floor1Machine2->getPositionX() + 7); }},
+      {"the cone press moved", 3,
+       [](PlayareaMachines& m) { m.Floor3Machine1->setPositionX(m.Floor3Machine1->getPositionX() - 5); }},
+      {"the pancake slider moved", 8,
+       [](PlayareaMachines& m) { m.Floor8Machine1Slider->setPositionY(m.Floor8Machine1Slider->getPositionY() + 9); }},
+      {"another brownie drip", 1, [&](PlayareaMachines&) { LiquidDropAni_Floor1 = shorter.get(); }},
+      {"another cookie drip", 2, [&](PlayareaMachines&) { DropAni_Floor2 = shorter.get(); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const Looks fresh = playChanged(nullptr, c.floor, c.change);
+    LiquidDropAni_Floor1 = liquid;
+    DropAni_Floor2 = drop;
+    RunPool pool;
+    const Looks kept = playChanged(&pool, c.floor, c.change);
+    LiquidDropAni_Floor1 = liquid;
+    DropAni_Floor2 = drop;
     expectSame(kept, fresh);
   }
 }
