@@ -38,7 +38,9 @@ struct RunContext {
   std::vector<stage::Node*> extras;                // pictures put on the wall for the run's start
   std::function<void(int floor, stage::Vec2 at)> handOver;
   std::weak_ptr<RunContext> selfRef;
-  std::shared_ptr<KeptRun> kept;  // the floor's pool keeps these sprites (or null)
+  // The floor's pool keeps these sprites (or none). Not held from here: a kept run holds its
+  // sprites, whose actions hold this context, and the pool lets go of it with the floor.
+  std::weak_ptr<KeptRun> kept;
   RunPool* pool = nullptr;
   // Starts track k's legs (a track that waits for a step).
   void startTrack(int k);

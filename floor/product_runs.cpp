@@ -141,7 +141,7 @@ class TrackRun : public ActionInterval {
       if (gen != generation_) return;  // a step stopped this run
     }
     done_ = true;
-    if (ctx_->kept) ctx_->kept->trackEnded();
+    if (std::shared_ptr<KeptRun> kept = ctx_->kept.lock()) kept->trackEnded();
     self->removeFromParentAndCleanup(true);
   }
 

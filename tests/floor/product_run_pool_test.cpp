@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -257,6 +258,30 @@ TEST_F(ProductRunPoolTest, AStepsChainFollowsThePlaceAndTheAnimationItWasMadeFro
     DropAni_Floor2 = drop;
     expectSame(kept, fresh);
   }
+}
+
+// A wall that goes away in the middle of runs, without its actions stopped, takes them with it
+// once its floor lets go of its pool: nothing of a run is left holding the rest of it.
+TEST_F(ProductRunPoolTest, RunsLeftOnAWallThatGoesAwayAreFreedWithTheFloor) {
+  auto pool = std::make_unique<RunPool>();
+  director()->replaceScene(stage::Scene::create());
+  frame();
+  Node* wall = Node::create();
+  wall->setContentSize(stage::Size(514, 240));
+  scene()->addChild(wall);
+  line::BuildFloorLine(machines_, 8, wall);
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = token;
+  for (int k = 0; k < 6; ++k) {
+    productrun::StartProductRun(machines_, 8, wall, [token](int, Vec2) {}, pool.get());
+    advance(2);
+  }
+  token.reset();
+  wall->removeFromParentAndCleanup(false);
+  tickFrames(3);
+  pool.reset();
+  tickFrames(3);
+  EXPECT_TRUE(watch.expired());
 }
 
 // A run shows the frame its picture's name gives now, as new sprites would; a kept run whose name
