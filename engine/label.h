@@ -68,9 +68,6 @@ class Label : public Node {
     size_t firstGlyph = 0, glyphCount = 0;
   };
 
-  // The text's unscaled font metrics, fetched once per layout (defined with the layout code).
-  struct Metrics;
-
   static Label* create();
   static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                               const Size& dimensions = Size(),
@@ -148,8 +145,8 @@ class Label : public Node {
   void disableEffect();
 
   // --- layout, for the renderer and for tests ---
-  const std::vector<Glyph>& getGlyphs() const { return glyphs_; }
-  const std::vector<Line>& getLines() const { return lines_; }
+  const std::vector<Glyph>& getGlyphs() const;
+  const std::vector<Line>& getLines() const;
   size_t getStringNumLines() const { return getLines().size(); }
   // The laid-out text's extent (without the box).
   Size getTextSize() const { return textSize_; }
@@ -159,9 +156,6 @@ class Label : public Node {
   // The layout is redone at once after every change, so the content size is always current.
  protected:
   void relayout();
-  // Lays the text out at a size; returns its extent and whether every line and the height fit.
-  bool layoutAt(const Metrics& tm, float size, std::vector<Glyph>& glyphs, std::vector<Line>& lines, Size& extent,
-                Size& textExtent);
   static Label* make(Type type, const std::string& text, const std::string& font, float fontSize,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
 
@@ -186,13 +180,12 @@ class Label : public Node {
   bool bold_ = false;
 
   float renderingSize_ = 12;
-  std::vector<Glyph> glyphs_;
-  std::vector<Line> lines_;
   Size textSize_;
   bool fits_ = true;
 
   // The last few layouts with everything they were made from: a label that goes back to a text it
-  // showed (a countdown, a counter) takes its layout again instead of laying it out anew.
+  // showed (a countdown, a counter) takes its layout again instead of laying it out anew. A new
+  // layout is made in the place of the oldest, in its buffers.
   struct LayoutInputs {
     std::u32string text;
     std::string fontFile;
@@ -212,11 +205,19 @@ class Label : public Node {
     bool fits;
   };
   std::vector<KeptLayout> kept_;
-  // The kept layout shown now, -1 for none: a change that leaves every input as it was (a refit
-  // of a label that shrinks already, a setter given the value it has) finds it and does nothing.
+  // The kept layout shown now, whose glyphs and lines are the label's, -1 for none: a change that
+  // leaves every input as it was (a refit of a label that shrinks already, a setter given the
+  // value it has) finds it and does nothing.
   int shown_ = -1;
+  // The kept layout the next new one replaces, once every place is taken.
+  int oldest_ = 0;
   // Whether the label's fields now are those inputs.
   bool laysOutAs(const LayoutInputs& k) const;
+  void keepInputs(LayoutInputs& k) const;
+  // Lays the text out at a size (into out, or only to learn whether it fits where out is null);
+  // returns whether every line and the height fit.
+  struct Scratch;
+  bool layoutAt(Scratch& scratch, float size, KeptLayout* out) const;
 };
 
 }  // namespace stage
