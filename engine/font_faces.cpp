@@ -268,9 +268,10 @@ void measure(const std::string& fontFile, const std::u32string& text, TextMetric
   std::lock_guard<std::mutex> lock(r.mutex);
   ensureAliasesLocked(r);
   Face* f = usableFaceLocked(r, fontFile);
-  tm.glyphs.assign(text.size(), UnitGlyph());
-  tm.kern.assign(text.size(), 0);
+  const size_t n = text.size();
   if (!f) {
+    tm.glyphs.assign(n, UnitGlyph());
+    tm.kern.assign(n, 0);
     tm.unitsPerEm = 1000;
     tm.ascender = tm.descender = tm.height = 0;
     return;
@@ -279,10 +280,19 @@ void measure(const std::string& fontFile, const std::u32string& text, TextMetric
   tm.ascender = f->ascender;
   tm.descender = f->descender;
   tm.height = f->height;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') continue;
-    tm.glyphs[i] = unitGlyphLocked(*f, text[i]);
-    if (i > 0 && text[i - 1] != '\n') tm.kern[i] = unitKerningLocked(*f, text[i - 1], text[i]);
+  tm.glyphs.resize(n);
+  tm.kern.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t cp = text[i];
+    const bool afterText = i > 0 && text[i - 1] != '\n';
+    if (cp == '\n') {
+      tm.glyphs[i] = UnitGlyph();
+      tm.kern[i] = 0;
+      continue;
+    }
+    const uint32_t p = cp - kFirstPrintable;
+    tm.glyphs[i] = p < kPrintables && f->printableKnown[p] ? f->printableGlyphs[p] : unitGlyphLocked(*f, cp);
+    tm.kern[i] = afterText ? unitKerningLocked(*f, text[i - 1], cp) : 0;
   }
 }
 

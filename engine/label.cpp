@@ -9,8 +9,12 @@ namespace {
 
 // Decoded into the label's own buffer, which keeps its room from one text to the next.
 void decodeUtf8(const std::string& s, std::u32string& out) {
-  out.clear();
-  size_t i = 0;
+  // Nearly every text is ASCII: its bytes are its code points.
+  size_t ascii = 0;
+  while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+  out.resize(ascii);
+  for (size_t k = 0; k < ascii; ++k) out[k] = static_cast<unsigned char>(s[k]);
+  size_t i = ascii;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp;

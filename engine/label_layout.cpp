@@ -53,12 +53,13 @@ bool Label::layoutAt(Scratch& scratch, float size, KeptLayout* out) const {
   bool wrap = wrap_ && bounded;
   const bool heightBounded = height_ > 0 && overflow_ != Overflow::RESIZE_HEIGHT;
 
-  // Only whether it fits: a text too tall in its fewest lines is too tall in as many as it takes.
-  if (!out && heightBounded && scratch.fewestLines > 0 && lineHeight >= 0 && lineSpacing_ >= 0) {
-    const size_t fewest = scratch.fewestLines;
-    const float fewestHeight = lineHeight * fewest + lineSpacing_ * (fewest - 1);
-    if (fewestHeight > height_ - 2 * pad + kFitTolerance) return false;
-  }
+  // Only whether it fits: a text too tall in fewer lines than it takes is too tall in all of them
+  // (the height grows with the count where neither the line height nor the spacing is negative).
+  const bool countLines = !out && heightBounded && scratch.fewestLines > 0 && lineHeight >= 0 && lineSpacing_ >= 0;
+  auto tooTall = [&](size_t lines) {
+    return lineHeight * lines + lineSpacing_ * (lines - 1) > height_ - 2 * pad + kFitTolerance;
+  };
+  if (countLines && tooTall(scratch.fewestLines)) return false;
 
   const std::u32string& text = codepoints_;
   size_t n = text.size();
@@ -68,6 +69,7 @@ bool Label::layoutAt(Scratch& scratch, float size, KeptLayout* out) const {
   std::vector<Span>& spans = scratch.spans;
   spans.clear();
   size_t start = 0;
+  size_t laterParagraphs = scratch.fewestLines > 0 ? scratch.fewestLines - 1 : 0;  // each takes a line at least
   for (size_t i = 0; i <= n; ++i) {
     if (i == n || text[i] == '\n') {
       if (!wrap) {
@@ -95,12 +97,14 @@ bool Label::layoutAt(Scratch& scratch, float size, KeptLayout* out) const {
           }
           size_t end = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : j;
           spans.push_back({lineStart, end});
+          if (countLines && tooTall(spans.size() + laterParagraphs)) return false;
           lineStart = end;
           while (lineStart < i && text[lineStart] == ' ') ++lineStart;
           if (lineStart >= i) break;
         }
       }
       start = i + 1;
+      if (laterParagraphs > 0) --laterParagraphs;
     }
   }
   if (n == 0) spans.clear();

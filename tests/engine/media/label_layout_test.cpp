@@ -25,6 +25,7 @@ const char* const kTexts[] = {
     "Hey, You Got Enough Honor Points Now. Time To Sign Agreement For More Profit.",
     "  spaces  around  ",
     "A\n\nB\n",
+    "Hey, You\nGot Enough\nHonor Points Now. Time To Sign",  // the last paragraph wraps most
     "Caf\xc3\xa9 \xe2\x82\xac" "100 \xff",  // outside ASCII, and a byte that is not UTF-8
     "tab\there\x01",                       // control characters
     "Supercalifragilisticexpialidocious",
