@@ -1,5 +1,6 @@
 #include "core/text_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -50,16 +51,15 @@ void clockText(int h, int m, int s, char (&text)[48]) {
   p[-1] = '\0';
 }
 
-std::string fixedText(double x, int decimals) {
+size_t fixedText(double x, int decimals, char (&text)[kFixedTextRoom]) {
   static constexpr double kScale[] = {1, 10, 100, 1000};
   const bool inRange = decimals >= 0 && decimals <= 3;
   const double scale = inRange ? kScale[decimals] : 1;
   const double p = std::fabs(x) * scale;
   // Below 2^51 every half between two whole numbers is a double, which the rounding needs.
   if (!inRange || !(p < 1e15)) {
-    char buf[512];  // "%.3f" of the largest double has 313 characters
-    std::snprintf(buf, sizeof buf, "%.*f", inRange ? decimals : 0, x);
-    return buf;
+    const int n = std::snprintf(text, sizeof text, "%.*f", inRange ? decimals : 0, x);
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof text - 1);
   }
   // printf rounds the exact value of |x| times 10^decimals to the nearest whole number, a tie to
   // the even one. The product p is rounded, but lies on the same side of every half as the exact
@@ -76,12 +76,16 @@ std::string fixedText(double x, int decimals) {
     digits[count++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0 || count <= decimals);
-  std::string text;
-  text.reserve(static_cast<size_t>(count) + 2);
-  if (std::signbit(x)) text.push_back('-');
+  size_t length = 0;
+  if (std::signbit(x)) text[length++] = '-';
   for (int k = count - 1; k >= 0; --k) {
-    text.push_back(digits[k]);
-    if (k == decimals && k != 0) text.push_back('.');
+    text[length++] = digits[k];
+    if (k == decimals && k != 0) text[length++] = '.';
   }
-  return text;
+  return length;
+}
+
+std::string fixedText(double x, int decimals) {
+  char text[kFixedTextRoom];
+  return std::string(text, fixedText(x, decimals, text));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // printf-style texts with one value, for settings keys, picture names and shown texts.
+#include <cstddef>
 #include <string>
 
 // fmt with one int ("Manager%dPrize", "TP_Thumb_%d.png").
@@ -19,3 +20,6 @@ void clockText(int h, int m, int s, char (&text)[48]);
 // printf's "%.<decimals>f" of x (decimals 0 to 3): the same text, bit for bit, made without printf
 // for the amounts a counter shows (below 1e15 in size) and by printf otherwise.
 std::string fixedText(double x, int decimals);
+// The same text written into a buffer (not terminated); returns its length.
+constexpr size_t kFixedTextRoom = 512;  // "%.3f" of the largest double has 313 characters
+size_t fixedText(double x, int decimals, char (&text)[kFixedTextRoom]);

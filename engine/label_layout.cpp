@@ -228,7 +228,6 @@ void Label::relayout() {
 
   size_t slot;
   if (kept_.size() < kKeptLayouts) {
-    if (kept_.empty()) kept_.reserve(kKeptLayouts);
     slot = kept_.size();
     kept_.emplace_back();
   } else {

@@ -25,7 +25,19 @@ constexpr SuffixRow kSuffixes[] = {
     {35, "Oto", 1e19, true},   {36, "Nov", 1e20, true},   {1 << 30, "Vig", 1e21, true},
 };
 
-int printedLength(double x) { return static_cast<int>(fixedText(x, 0).size()); }
+int printedLength(double x) {
+  char text[kFixedTextRoom];
+  return static_cast<int>(fixedText(x, 0, text));
+}
+
+// "%.1f" of q and the suffix, made in one piece: the longest number ("%.1f" of the largest double)
+// leaves the room a suffix needs.
+std::string suffixed(double q, const char* suffix) {
+  char text[kFixedTextRoom];
+  size_t length = fixedText(q, 1, text);
+  for (const char* c = suffix; *c && length < sizeof text; ++c) text[length++] = *c;
+  return std::string(text, length);
+}
 
 // The row of a length of 4 or more, and x divided by its divisor.
 const SuffixRow& scale(double x, int length, double* quotient) {
@@ -77,7 +89,7 @@ std::string makeValue(double x, bool twoDecimals) {
   if (length <= 3) return fixedText(x, twoDecimals ? 2 : 0);
   double q = 0;
   const SuffixRow& row = scale(x, length, &q);
-  return fixedText(q, 1) + row.suffix;
+  return suffixed(q, row.suffix);
 }
 
 std::string makeValueDifferent(double x, bool numberPart, bool smallDecimals) {
