@@ -144,7 +144,7 @@ class Label : public Node {
   // Removes outline, shadow and bold.
   void disableEffect();
 
-  // --- layout, for the renderer and for tests ---
+  // --- layout, for the renderer and for tests (the glyphs and lines hold until the next change) ---
   const std::vector<Glyph>& getGlyphs() const;
   const std::vector<Line>& getLines() const;
   size_t getStringNumLines() const { return getLines().size(); }
