@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/actions.h"
@@ -25,44 +26,56 @@ namespace detail {
 struct ActionBook;
 
 struct ActionSlot {
+  // What a visit reads first lies in the first line.
   Action* action;  // retained while alive
   uint64_t stamp;
-  bool alive;
-  // While the action waits unstepped: the time owed, what it may be owed, its largest clock,
-  // the finest digit of its clocks and owed frame times, and the bound for exact sums of them.
-  double owed = 0, left = 0, top = 0, exactBelow = 0;
-  double handed = 0;    // of what is owed, what a tween's target has already been brought up to
+  // While the action waits unstepped: the time owed, what it may be owed, of what is owed what
+  // a tween's target has already been brought up to, the finest digit of its clocks and owed
+  // frame times, its largest clock, and the bound for exact sums of them.
+  double owed = 0, left = 0, handed = 0;
   int grain = 0;
+  bool alive;
   bool tweens = false;  // the waiting action is a tween: its target is owed updates
+  double top = 0, exactBelow = 0;
 };
 
+// What a visit reads lies together, the first of it at the front; the pass fetches it ahead.
 struct ActionEntry {
   // Walked: visited by every pass. Queued: in the queue until its wait may end. Parked: visited
   // by none (its target is paused or away, or it has no live action) until that changes.
   enum class Where : uint8_t { Walked, Queued, Parked };
 
   Node* target;
-  ActionBook* book;
   uint64_t seq;  // the pass's order
   std::vector<ActionSlot> slots;
-  size_t alive = 0;
-  bool dirty = false;   // holds a slot that is no longer alive
-  bool linked = true;   // the target points here, and lives
+  Where where = Where::Parked;
   // While every live slot waits, the pass owes the entry instead of each slot (owedAll, not
   // yet added to theirs), for as long as that stays short of every slot's end (leftAll) and
   // the frame times are no finer than any slot's clocks (grainMax). Of owedAll, handedAll has
   // been handed to the tween slots already.
   bool waitsAll = false;
   bool tweensAll = false;
-  int grainMax = 0;
-  double owedAll = 0, leftAll = 0, handedAll = 0;
+  bool dirty = false;   // holds a slot that is no longer alive
+  uint32_t alive = 0;
+  double owedAll = 0, leftAll = 0;
 
-  Where where = Where::Parked;
-  uint32_t ticket = 0;   // which queue item stands for it
   uint64_t visited = 0;  // the last pass that visited it
+  int grainMax = 0;
+  uint32_t ticket = 0;   // which queue item stands for it
+  double handedAll = 0;
   // While queued: owedAll is what it was owed up to the queue's clock `since`.
   double since = 0;
+  ActionBook* book;
+  bool linked = true;   // the target points here, and lives
 };
+// The lines that hold an entry, at the heap's alignment of 16 bytes.
+inline void fetchEntry(const ActionEntry* e) {
+  static_assert(sizeof(ActionEntry) <= 128, "an entry is fetched as three lines");
+  const char* p = reinterpret_cast<const char*>(e);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 127);
+}
 
 // 2^n, as ldexp(1, n) gives it.
 inline double pow2(int n) {
@@ -103,8 +116,14 @@ struct ActionBook {
   };
   static constexpr int kBuckets = 256;
   static constexpr double kBucketsPerSecond = 64;
-  static int64_t bucketOf(double clock) { return static_cast<int64_t>(std::fmin(clock, 0x1p56) * kBucketsPerSecond); }
+  // As fmin(clock, 2^56), NaN included, without the call.
+  static int64_t bucketOf(double clock) { return static_cast<int64_t>((clock < 0x1p56 ? clock : 0x1p56) * kBucketsPerSecond); }
   std::vector<Due> wheel[kBuckets];
+  // Items made during a pass, put in their buckets after it all at once, and the items taken
+  // out of their buckets at a pass's start: the buckets and the entries lie apart in memory,
+  // and fetching them together is cheaper than one by one.
+  std::vector<std::pair<uint32_t, Due>> settled;
+  std::vector<Due> due;
   size_t items = 0;   // in the wheel
   size_t queued = 0;  // entries queued
   // The queue's clock: the sum of the frame times passed since it last started from 0, all of
@@ -146,6 +165,7 @@ struct ActionBook {
   void settle(ActionEntry* e);
   void flush();
   void dropStale();
+  void place();
 };
 
 }  // namespace detail

@@ -93,7 +93,8 @@ void ActionBook::gather(ActionEntry* e, uint64_t frame) {
     if (!s.alive) continue;
     if (!(s.left > 0) || s.stamp == frame) return;
     // Below the slot's true remainder, whatever the rounding of the subtraction.
-    left = std::fmin(left, (s.left - s.owed) - std::fabs(s.left) * 0x1p-50);
+    const double slotLeft = (s.left - s.owed) - std::fabs(s.left) * 0x1p-50;
+    if (slotLeft < left) left = slotLeft;  // as fmin: a NaN leaves left
     grain = any ? std::max(grain, s.grain) : s.grain;
     tweens |= s.tweens;
     any = true;

@@ -97,12 +97,17 @@ void ActionBook::begin(float dt, int dtGrain) {
       bucket[i] = bucket.back();
       bucket.pop_back();
       --items;
-      if (d.stale()) continue;
-      unqueue(d.entry);
-      d.entry->where = Where::Walked;
-      late.push_back(d.entry);
+      fetchEntry(d.entry);
+      due.push_back(d);
     }
   }
+  for (const Due& d : due) {
+    if (d.stale()) continue;
+    unqueue(d.entry);
+    d.entry->where = Where::Walked;
+    late.push_back(d.entry);
+  }
+  due.clear();
   std::sort(late.begin(), late.end(), earlierSeq);
   work.resize(walked.size() + late.size());
   std::merge(walked.begin(), walked.end(), late.begin(), late.end(), work.begin(), earlierSeq);
@@ -145,9 +150,20 @@ void ActionBook::settle(ActionEntry* e) {
   const double at = e->since + (e->leftAll - e->owedAll);
   const double early = at - at * 0x1p-48;
   // Not behind the bucket the next frame looks at first.
-  wheel[std::max(bucketOf(early), bucketOf(clockAfter)) & (kBuckets - 1)].push_back(Due{early, e, e->ticket});
-  ++items;
+  const auto bucket = static_cast<uint32_t>(std::max(bucketOf(early), bucketOf(clockAfter)) & (kBuckets - 1));
+  settled.emplace_back(bucket, Due{early, e, e->ticket});
   if (e->tweensAll) e->target->owed_ = true;
+}
+
+// Puts the items settled in the pass into their buckets, fetching the buckets' ends first.
+void ActionBook::place() {
+  for (const auto& p : settled) {
+    const std::vector<Due>& bucket = wheel[p.first];
+    if (bucket.size() < bucket.capacity()) __builtin_prefetch(bucket.data() + bucket.size(), 1);
+  }
+  for (const auto& p : settled) wheel[p.first].push_back(p.second);
+  items += settled.size();
+  settled.clear();
 }
 
 void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
@@ -225,19 +241,27 @@ void ActionBook::update(float dt) {
   const uint64_t frame = advanceFrame();
   const int dtGrain = grainOf(dt);
   begin(dt, dtGrain);
+  // The entries and their targets, slots and actions lie all over the heap: each is fetched
+  // some turns before the visit reads it, the first turns' before the pass.
+  auto fetchParts = [](const ActionEntry* e) {
+    // An entry with live actions has a live target.
+    if (e->alive != 0) __builtin_prefetch(e->target->runningStateAddress());
+    const char* slots = reinterpret_cast<const char*>(e->slots.data());
+    __builtin_prefetch(slots);
+    __builtin_prefetch(slots + sizeof(ActionSlot) - 1);
+  };
+  for (size_t i = 0; i < work.size() && i < 8; ++i) fetchEntry(work[i]);
+  for (size_t i = 0; i < work.size() && i < 4; ++i) fetchParts(work[i]);
+  for (size_t i = 0; i < work.size() && i < 2; ++i)
+    if (!work[i]->slots.empty()) __builtin_prefetch(work[i]->slots.front().action);
   // Entries and slots added during the pass come after it; their stamp keeps them for next frame.
   size_t k = 0;
   for (;;) {
     ActionEntry* e;
     if (k < work.size() && (ahead.empty() || work[k]->seq < ahead.front()->seq)) {
-      // The entries and their targets lie all over the heap: fetch them some turns ahead.
-      if (k + 8 < work.size()) __builtin_prefetch(work[k + 8]);
-      if (k + 4 < work.size()) {
-        const ActionEntry* next = work[k + 4];
-        // An entry with live actions has a live target.
-        if (next->alive != 0) __builtin_prefetch(next->target->runningStateAddress());
-        __builtin_prefetch(next->slots.data());
-      }
+      if (k + 8 < work.size()) fetchEntry(work[k + 8]);
+      if (k + 4 < work.size()) fetchParts(work[k + 4]);
+      if (k + 2 < work.size() && !work[k + 2]->slots.empty()) __builtin_prefetch(work[k + 2]->slots.front().action);
       e = work[k++];
     } else if (!ahead.empty()) {
       std::pop_heap(ahead.begin(), ahead.end(), laterSeq);
@@ -253,6 +277,7 @@ void ActionBook::update(float dt) {
   walked.swap(kept);
   kept.clear();
   work.clear();
+  place();
   if (items > 64 && items > 2 * queued) dropStale();
 }
 

@@ -14,22 +14,12 @@ namespace stage {
 
 using detail::kTimeEpsilon;
 
-namespace detail {
-
-int grainOf(double x) {
-  if (x == 0 || !std::isfinite(x)) return Action::kNoGrain;
-  int e = 0;
-  const double m = std::frexp(std::fabs(x), &e);  // |x| = m 2^e, m in [0.5, 1)
-  const auto digits = static_cast<unsigned long long>(std::ldexp(m, 53));
-  return e - 53 + __builtin_ctzll(digits);
-}
-
-}  // namespace detail
-
 namespace {
 
 void noteClock(Action::Waiting& w, double clock) {
-  w.top = std::fmax(w.top, std::fabs(clock));
+  // As fmax: top is never NaN, and a NaN clock leaves it.
+  const double c = std::fabs(clock);
+  if (c > w.top) w.top = c;
   const int g = detail::grainOf(clock);
   if (g < w.grain) w.grain = g;
 }

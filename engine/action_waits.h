@@ -1,11 +1,24 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "engine/actions.h"
 
 namespace stage {
 namespace detail {
 
 // The binary exponent of the lowest set digit of x (Action::kNoGrain for 0 and non-finite x):
 // sums of numbers that are all multiples of 2^g stay exact in a double while below 2^(53 + g).
-int grainOf(double x);
+// Read from the bits: every waiting clock is asked for it after every step.
+inline int grainOf(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+  const uint64_t digits = bits & ((uint64_t{1} << 52) - 1);
+  if (exponent == 0x7ff) return Action::kNoGrain;
+  if (exponent == 0) return digits == 0 ? Action::kNoGrain : -1074 + __builtin_ctzll(digits);
+  return exponent - 1075 + __builtin_ctzll(digits | (uint64_t{1} << 52));
+}
 
 // A node's link to its actions in the director's action manager, and what the node tells them:
 // that its running or paused state changed (its waiting actions then stop or start being owed

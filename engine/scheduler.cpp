@@ -269,7 +269,10 @@ void Scheduler::runUpdates(float dt) {
   const size_t count = m.updates.size();
   for (size_t i = 0; i < count; ++i) {
     // The targets lie all over the heap: fetch their flags some turns ahead.
-    if (i + 4 < count && list[i + 4].alive) __builtin_prefetch(list[i + 4].target->runningStateAddress());
+    if (i + 4 < count && list[i + 4].alive) {
+      __builtin_prefetch(list[i + 4].target->runningStateAddress());
+      if (list[i + 4].counted) __builtin_prefetch(list[i + 4].counted);
+    }
     const Impl::Update& u = list[i];
     if (!u.alive || u.stamp == frame) continue;
     Node* target = u.target;
@@ -334,6 +337,8 @@ void Scheduler::runTimers(float dt) {
     if (i + 4 < count) {
       const Impl::Hot& ahead = m.hot[i + 4];
       if (ahead.alive && ahead.target) __builtin_prefetch(ahead.target->runningStateAddress());
+      // and the call-back of one that looks due.
+      if (ahead.alive && ahead.elapsed + dt >= ahead.due) __builtin_prefetch(m.timers[i + 4].get());
     }
     Impl::Hot& h = m.hot[i];
     if (!h.alive || h.stamp == frame) continue;

@@ -187,11 +187,31 @@ TEST(ActionWaitGrain, IsTheExponentOfTheLowestSetDigit) {
       {0.1, -55},
       {std::ldexp(1.0, 200), 200},
       {std::numeric_limits<double>::denorm_min(), -1074},
+      {6 * std::numeric_limits<double>::denorm_min(), -1073},
+      {-std::ldexp(1.0, -1030), -1030},
+      {std::numeric_limits<double>::min(), -1022},
+      {std::numeric_limits<double>::max(), 971},
+      {-7.0, 0},
       {0.0, Action::kNoGrain},
+      {-0.0, Action::kNoGrain},
       {std::numeric_limits<double>::infinity(), Action::kNoGrain},
+      {-std::numeric_limits<double>::infinity(), Action::kNoGrain},
       {std::numeric_limits<double>::quiet_NaN(), Action::kNoGrain},
   };
   for (const Case& c : cases) EXPECT_EQ(detail::grainOf(c.x), c.grain) << c.x;
+  // Against the digits as frexp gives them, over frame times, clocks and sums of them.
+  auto reference = [](double x) {
+    int e = 0;
+    const double m = std::frexp(std::fabs(x), &e);
+    return e - 53 + __builtin_ctzll(static_cast<unsigned long long>(std::ldexp(m, 53)));
+  };
+  double clock = 0;
+  for (int i = 1; i < 4000; ++i) {
+    const float dt = 1.0f / static_cast<float>(1 + i % 97);
+    clock += dt;
+    for (double x : {static_cast<double>(dt), clock, -clock * 3, clock * 1e-300, clock * 1e-310, clock * 1e300})
+      EXPECT_EQ(detail::grainOf(x), reference(x)) << x;
+  }
 }
 
 }  // namespace
