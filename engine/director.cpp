@@ -142,13 +142,18 @@ void Director::post(std::function<void()> fn) {
   if (!fn) return;
   std::lock_guard<std::mutex> lock(postedMutex_);
   posted_.push_back(std::move(fn));
+  anyPosted_.store(true, std::memory_order_release);
 }
 
 void Director::drainPosted() {
+  // A post that this tick must run came before it through a lock or a join, which makes the
+  // flag seen; one racing with the tick may wait for the next, as it could before.
+  if (!anyPosted_.load(std::memory_order_acquire)) return;
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
     work.swap(posted_);
+    anyPosted_.store(false, std::memory_order_relaxed);
   }
   for (auto& fn : work) fn();
 }

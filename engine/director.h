@@ -14,6 +14,7 @@
 // by an update) counts from that frame's time: it first advances in the next frame. Work started
 // between ticks, or in steps 1 and 2, advances in the coming frame.
 // Touches and keys are injected between ticks.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,8 @@ class Director {
   std::unique_ptr<EventDispatcher> events_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
+  // Whether posted_ holds work: most ticks find none, and need not take the lock to see it.
+  std::atomic<bool> anyPosted_{false};
 };
 
 // The transition scene base: holds the incoming and the outgoing scene while it runs.
