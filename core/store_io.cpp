@@ -31,11 +31,11 @@ bool alive() {
 
 }  // namespace
 
-bool getBool(const std::string& k) { return store()->getBoolForKey(k); }
-int getInt(const std::string& k) { return store()->getIntegerForKey(k); }
-float getFloat(const std::string& k) { return store()->getFloatForKey(k); }
-double getDouble(const std::string& k) { return store()->getDoubleForKey(k); }
-std::string getString(const std::string& k) { return store()->getStringForKey(k); }
+bool getBool(std::string_view k) { return store()->getBoolForKey(k); }
+int getInt(std::string_view k) { return store()->getIntegerForKey(k); }
+float getFloat(std::string_view k) { return store()->getFloatForKey(k); }
+double getDouble(std::string_view k) { return store()->getDoubleForKey(k); }
+std::string getString(std::string_view k) { return store()->getStringForKey(k); }
 
 void setBool(const std::string& k, bool v) {
   if (alive()) store()->setBoolForKey(k, v);

@@ -3,14 +3,16 @@
 // process dead between any two writes and look at what reached the disk.
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace savestore {
 
-bool getBool(const std::string& key);
-int getInt(const std::string& key);
-float getFloat(const std::string& key);
-double getDouble(const std::string& key);
-std::string getString(const std::string& key);
+// Reads take the name as it is, a literal or a kept key, and make no string of it.
+bool getBool(std::string_view key);
+int getInt(std::string_view key);
+float getFloat(std::string_view key);
+double getDouble(std::string_view key);
+std::string getString(std::string_view key);
 
 void setBool(const std::string& key, bool v);
 void setInt(const std::string& key, int v);

@@ -1,5 +1,6 @@
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "engine/seams.h"
 #include "engine/settings_file.h"
+#include "engine/settings_keys.h"
 
 namespace stage {
 
@@ -80,7 +82,7 @@ struct Settings::Impl {
   settings_file::File file;  // guarded by io
   Storage storage = Storage::Memory;
   std::string problem;
-  Rows cache;                 // the whole store; every read is served from here
+  settings_file::KeyTable cache;  // the whole store; every read is served from here
   std::set<std::string> dirty;  // keys written since they last reached the file
   bool failing = false;       // the last commit failed
   uint64_t flushes = 0, commits = 0;
@@ -143,7 +145,8 @@ struct Settings::Impl {
       }
     }
     const bool normal = g_normalSync.load();
-    settings_file::File::Open result = file.open(path, normal, &cache, &error);
+    Rows loaded;
+    settings_file::File::Open result = file.open(path, normal, &loaded, &error);
     if (result == settings_file::File::Open::Unusable) return memoryOnly(Storage::Memory, error);
     if (result == settings_file::File::Open::Corrupt) {
       // Never delete a player's file: move it, with its log, out of the way and start afresh.
@@ -155,9 +158,10 @@ struct Settings::Impl {
       }
       logTagged(LogLevel::Error, kTag, "settings file %s cannot be used (%s); moved it to %s and started a fresh store",
                 path.c_str(), error.c_str(), aside.c_str());
-      if (file.open(path, normal, &cache, &error) != settings_file::File::Open::Ok)
+      if (file.open(path, normal, &loaded, &error) != settings_file::File::Open::Ok)
         return memoryOnly(Storage::Memory, error);
     }
+    for (auto& [key, value] : loaded) cache.at(key) = std::move(value);
     storage = Storage::File;
     problem.clear();
   }
@@ -166,9 +170,8 @@ struct Settings::Impl {
 
   void set(const std::string& key, Value v) {
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) {
-      const Value& was = it->second;
+    if (const Value* found = cache.find(key)) {
+      const Value& was = *found;
       // The same value again changes nothing on disk, so the next flush need not write.
       if (was.type == v.type && was.num == v.num && was.str == v.str) return;
 #ifndef NDEBUG
@@ -178,7 +181,7 @@ struct Settings::Impl {
 #endif
     }
     dirty.insert(key);
-    cache[key] = std::move(v);
+    cache.at(key) = std::move(v);
   }
 
   void flush() {
@@ -219,7 +222,7 @@ struct Settings::Impl {
     }
     std::vector<std::pair<std::string, Value>> rows;
     rows.reserve(dirty.size());
-    for (const std::string& key : dirty) rows.emplace_back(key, cache[key]);
+    for (const std::string& key : dirty) rows.emplace_back(key, cache.at(key));
     dirty.clear();
     ++commits;
     lock.unlock();
@@ -268,17 +271,17 @@ struct Settings::Impl {
   // --- reads ---
 
   // The stored value of key when it has type t; null when the key is missing or of another type.
-  const Value* find(const std::string& key, Type t) const {
-    auto it = cache.find(key);
-    if (it == cache.end()) return nullptr;
-    if (it->second.type != t) {
+  const Value* find(std::string_view key, Type t) const {
+    const Value* v = cache.find(key);
+    if (!v) return nullptr;
+    if (v->type != t) {
 #ifndef NDEBUG
-      logTagged(LogLevel::Warn, kTag, "key \"%s\" is stored as %s but read as %s; reading the default",
-                key.c_str(), typeName(it->second.type), typeName(t));
+      logTagged(LogLevel::Warn, kTag, "key \"%.*s\" is stored as %s but read as %s; reading the default",
+                static_cast<int>(key.size()), key.data(), typeName(v->type), typeName(t));
 #endif
       return nullptr;
     }
-    return &it->second;
+    return v;
   }
 };
 
@@ -292,10 +295,8 @@ std::mutex& instanceMutex() {
 }
 // Not destroyed by the exit handlers: a thread of the Java part may still write while the process
 // ends, and an exit without a flush must leave what a kill would. A host closes it explicitly.
-Settings*& instanceSlot() {
-  static Settings* s = nullptr;
-  return s;
-}
+// Set and cleared under instanceMutex; read without it by every use of the open store.
+std::atomic<Settings*> g_instance{nullptr};
 std::string& pathSlot() {
   static std::string* p = new std::string;
   return *p;
@@ -304,11 +305,13 @@ std::string& pathSlot() {
 }  // namespace
 
 Settings* Settings::getInstance() {
+  if (Settings* open = g_instance.load(std::memory_order_acquire)) return open;
   std::lock_guard<std::mutex> lock(instanceMutex());
-  Settings*& s = instanceSlot();
+  Settings* s = g_instance.load(std::memory_order_relaxed);
   if (!s) {
     if (pathSlot().empty()) pathSlot() = defaultPath("munchmill");
     s = new Settings(pathSlot());
+    g_instance.store(s, std::memory_order_release);
   }
   return s;
 }
@@ -322,8 +325,7 @@ std::string Settings::defaultPath(const std::string& appName) {
 
 void Settings::setPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(instanceMutex());
-  delete instanceSlot();
-  instanceSlot() = nullptr;
+  delete g_instance.exchange(nullptr);
   pathSlot() = path;
 }
 
@@ -335,8 +337,7 @@ std::string Settings::getPath() {
 
 void Settings::closeInstance() {
   std::lock_guard<std::mutex> lock(instanceMutex());
-  delete instanceSlot();
-  instanceSlot() = nullptr;
+  delete g_instance.exchange(nullptr);
 }
 
 std::vector<std::string> Settings::filesOf(const std::string& path) {
@@ -346,7 +347,7 @@ std::vector<std::string> Settings::filesOf(const std::string& path) {
 void Settings::setSync(Sync sync) {
   g_normalSync = sync == Sync::Normal;
   std::lock_guard<std::mutex> lock(instanceMutex());
-  if (Settings* s = instanceSlot()) {
+  if (Settings* s = g_instance.load()) {
     std::lock_guard<std::mutex> io(s->impl_->io);
     s->impl_->file.setNormalSync(sync == Sync::Normal);
   }
@@ -371,31 +372,31 @@ Settings::Settings(const std::string& path) : impl_(new Impl(path)) { impl_->ope
 
 Settings::~Settings() = default;
 
-bool Settings::getBoolForKey(const std::string& key) {
+bool Settings::getBoolForKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   const Value* v = impl_->find(key, Type::Bool);
   return v && v->num != 0;
 }
 
-int Settings::getIntegerForKey(const std::string& key) {
+int Settings::getIntegerForKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   const Value* v = impl_->find(key, Type::Int);
   return v ? static_cast<int>(v->num) : 0;
 }
 
-float Settings::getFloatForKey(const std::string& key) {
+float Settings::getFloatForKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   const Value* v = impl_->find(key, Type::Float);
   return v ? bitsFloat(static_cast<uint32_t>(v->num)) : 0.0f;
 }
 
-double Settings::getDoubleForKey(const std::string& key) {
+double Settings::getDoubleForKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   const Value* v = impl_->find(key, Type::Double);
   return v ? bitsDouble(v->num) : 0.0;
 }
 
-std::string Settings::getStringForKey(const std::string& key) {
+std::string Settings::getStringForKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   const Value* v = impl_->find(key, Type::String);
   return v ? v->str : std::string();
@@ -417,9 +418,9 @@ void Settings::setStringForKey(const std::string& key, const std::string& v) {
   impl_->set(key, Value{Type::String, 0, v});
 }
 
-bool Settings::hasKey(const std::string& key) {
+bool Settings::hasKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->cache.count(key) != 0;
+  return impl_->cache.find(key) != nullptr;
 }
 
 namespace {
@@ -447,9 +448,9 @@ void Settings::flush() {
 bool Settings::takeBoolForKey(const std::string& key) {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto it = impl_->cache.find(key);
-    if (it == impl_->cache.end() || it->second.type != Type::Bool || it->second.num == 0) return false;
-    it->second.num = 0;
+    Value* v = impl_->cache.find(key);
+    if (!v || v->type != Type::Bool || v->num == 0) return false;
+    v->num = 0;
     impl_->dirty.insert(key);
   }
   flush();
@@ -506,9 +507,15 @@ void Settings::reopenFromDisk() {
 
 std::vector<Settings::Entry> Settings::entries() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  std::vector<const settings_file::KeyTable::Row*> sorted;
+  sorted.reserve(impl_->cache.size());
+  for (const auto& row : impl_->cache.rows()) sorted.push_back(&row);
+  std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
   std::vector<Entry> out;
-  out.reserve(impl_->cache.size());
-  for (const auto& [key, v] : impl_->cache) {
+  out.reserve(sorted.size());
+  for (const auto* row : sorted) {
+    const std::string& key = row->key;
+    const Value& v = row->value;
     char buf[40];
     std::string text;
     switch (v.type) {

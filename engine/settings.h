@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stage {
@@ -62,17 +63,18 @@ class Settings {
 
   // A missing key reads false, 0, 0.0 or "". A key keeps one type: a read with another type
   // reads the default (and is logged in debug builds); a write with another type replaces it.
-  bool getBoolForKey(const std::string& key);
-  int getIntegerForKey(const std::string& key);
-  float getFloatForKey(const std::string& key);
-  double getDoubleForKey(const std::string& key);
-  std::string getStringForKey(const std::string& key);
+  // A read hashes the name it is given and makes no string of it.
+  bool getBoolForKey(std::string_view key);
+  int getIntegerForKey(std::string_view key);
+  float getFloatForKey(std::string_view key);
+  double getDoubleForKey(std::string_view key);
+  std::string getStringForKey(std::string_view key);
   void setBoolForKey(const std::string& key, bool v);
   void setIntegerForKey(const std::string& key, int v);
   void setFloatForKey(const std::string& key, float v);
   void setDoubleForKey(const std::string& key, double v);
   void setStringForKey(const std::string& key, const std::string& v);
-  bool hasKey(const std::string& key);
+  bool hasKey(std::string_view key);
   void flush();
   // Reads a bool and, when it is true, clears it and flushes: the read and the clear are one step
   // under the store's lock, so a set from another thread is either taken here or left for the
