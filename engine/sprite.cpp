@@ -282,12 +282,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
   if (!frame) return;
   ++version_;
   frame->retain();
-  auto it = frames_.find(name);
-  if (it != frames_.end()) {
+  auto [it, added] = frames_.try_emplace(name, frame);
+  if (!added) {
     it->second->release();
     it->second = frame;
-  } else {
-    frames_[name] = frame;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base.h"
@@ -148,7 +149,8 @@ class SpriteFrameCache {
  private:
   SpriteFrameCache() = default;
   uint64_t version_ = 1;
-  std::map<std::string, SpriteFrame*> frames_;                 // retained
+  // Hashed: a frame is looked up by name for every sprite made and every picture swapped.
+  std::unordered_map<std::string, SpriteFrame*> frames_;        // retained
   std::map<std::string, std::vector<std::string>> loadedFiles_;  // plist -> its frame names
 };
 
