@@ -1,10 +1,12 @@
 #include "engine/seams.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <sys/random.h>
 
 namespace stage {
@@ -60,24 +62,48 @@ std::time_t makeTime(std::tm tm) { return std::mktime(&tm); }
 // --- randomness ---------------------------------------------------------------------------------
 namespace {
 
-// The C library's arc4random where it has one (glibc 2.36 on: getrandom-backed, thread- and
-// fork-safe); otherwise draws straight from getrandom(2), which gives the same contract.
+// Draws come from a buffer of getrandom(2) bytes per thread, refilled a block at a time: the C
+// library's arc4random makes a system call per draw here. A forked child starts with a copy of
+// its parent's buffer, so a fork drops every buffer in the child (the fork count moves on) and the
+// child's next draw refills from the kernel: two processes never hand out the same draws.
+std::atomic<uint64_t> g_forks{0};
+
+void countFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+
+void fillRandom(void* out, size_t size) {
+  char* p = static_cast<char*>(out);
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = getrandom(p + got, size - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+    else if (errno != EINTR) std::abort();  // no entropy source at all: nothing sane to return
+  }
+}
+
+struct DrawBuffer {
+  static constexpr size_t kWords = 64;  // 256 bytes: one getrandom call that never comes back short
+  uint32_t words[kWords];
+  size_t next = kWords;
+  uint64_t forks = 0;
+};
+
 class SystemRandom : public RandomSource {
  public:
+  SystemRandom() {
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, countFork) == 0;
+    if (!registered) std::abort();  // without it a child could repeat its parent's draws
+  }
   uint32_t next32() override {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 36))
-    return ::arc4random();
-#else
-    uint32_t v = 0;
-    char* p = reinterpret_cast<char*>(&v);
-    size_t got = 0;
-    while (got < sizeof v) {
-      ssize_t n = getrandom(p + got, sizeof v - got, 0);
-      if (n > 0) got += static_cast<size_t>(n);
-      else if (errno != EINTR) std::abort();  // no entropy source at all: nothing sane to return
+    thread_local DrawBuffer b;
+    const uint64_t forks = g_forks.load(std::memory_order_relaxed);
+    if (b.next == DrawBuffer::kWords || b.forks != forks) {
+      fillRandom(b.words, sizeof b.words);
+      b.next = 0;
+      b.forks = forks;
     }
+    const uint32_t v = b.words[b.next];
+    b.words[b.next++] = 0;  // a draw handed out is not kept
     return v;
-#endif
   }
 };
 

@@ -43,7 +43,7 @@ class RandomSource {
   // Uniform over 0..4294967295, as arc4random.
   virtual uint32_t next32() = 0;
 };
-// The system source is the C library's arc4random (getrandom(2) where the C library has none).
+// The system source is getrandom(2), buffered per thread and dropped in a forked child.
 RandomSource& randomSource();
 void setRandomSource(std::shared_ptr<RandomSource> src);  // null restores the system source
 inline uint32_t random32() { return randomSource().next32(); }

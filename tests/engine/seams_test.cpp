@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,6 +29,50 @@ TEST(SeamsTest, ScriptedRandomCyclesItsListThroughTheSeam) {
   std::set<uint32_t> distinct;
   for (int i = 0; i < 64; ++i) distinct.insert(stage::random32());
   EXPECT_GT(distinct.size(), 60u);
+}
+
+TEST(SeamsTest, SystemDrawsAreFreshAcrossRefillsThreadsAndAForkedChild) {
+  stage::setRandomSource(nullptr);
+  // Enough draws to refill the buffer several times: no block is handed out twice.
+  std::set<uint64_t> pairs;
+  auto pair = [] { return static_cast<uint64_t>(stage::random32()) << 32 | stage::random32(); };
+  for (int i = 0; i < 500; ++i) pairs.insert(pair());
+  std::vector<uint64_t> other(500);
+  std::thread([&] {
+    for (uint64_t& p : other) p = pair();
+  }).join();
+  for (uint64_t p : other) pairs.insert(p);
+  EXPECT_EQ(pairs.size(), 1000u);
+
+  // A child forked with draws left in the buffer does not repeat the parent's next draws.
+  stage::random32();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    uint64_t draws[4];
+    for (uint64_t& d : draws) d = pair();
+    const bool ok = ::write(fds[1], draws, sizeof draws) == static_cast<ssize_t>(sizeof draws);
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(fds[1]);
+  uint64_t fromChild[4] = {};
+  size_t got = 0;
+  while (got < sizeof fromChild) {
+    const ssize_t n = ::read(fds[0], reinterpret_cast<char*>(fromChild) + got, sizeof fromChild - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(got, sizeof fromChild);
+  for (uint64_t d : fromChild) {
+    const uint64_t mine = pair();
+    EXPECT_NE(d, mine);
+    EXPECT_EQ(pairs.count(d), 0u);
+  }
 }
 
 TEST(SeamsTest, ManualClockDrivesWallNow) {
