@@ -30,73 +30,108 @@ FileUtils* FileUtils::getInstance() {
   return &instance;
 }
 
-FileUtils::FileUtils() = default;
+FileUtils::FileUtils() { searchChanged(); }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
   std::lock_guard<std::mutex> lock(mutex_);
   root_ = dir;
-  found_.clear();
-  missed_.clear();
+  searchChanged();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   std::lock_guard<std::mutex> lock(mutex_);
   paths_ = paths;
-  found_.clear();
-  missed_.clear();
+  searchChanged();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (front) paths_.insert(paths_.begin(), path);
   else paths_.push_back(path);
-  found_.clear();
-  missed_.clear();
+  searchChanged();
 }
 
 void FileUtils::purgeCachedEntries() {
   std::lock_guard<std::mutex> lock(mutex_);
-  found_.clear();
-  missed_.clear();
+  known_.clear();
+  misses_ = 0;
+}
+
+void FileUtils::searchChanged() {
+  known_.clear();
+  misses_ = 0;
+  prefixes_.clear();
+  auto add = [this](const std::string& dir) {
+    std::string prefix = join(dir, "");  // "" stays "", a folder gets its one slash
+    // The same folder twice finds nothing new the second time.
+    for (const std::string& p : prefixes_)
+      if (p == prefix) return;
+    prefixes_.push_back(std::move(prefix));
+  };
+  for (const std::string& p : paths_) add(isAbsolute(p) ? p : join(root_, p));
+  add(root_);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
   if (name.empty()) return "";
-  const double now = detail::tickedSeconds();
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!isAbsolute(name)) {
-    auto it = found_.find(name);
-    if (it != found_.end()) return it->second;
-  }
-  auto miss = missed_.find(name);
-  if (miss != missed_.end()) {
-    if (now - miss->second < kMissSeconds && now >= miss->second) return "";
-    missed_.erase(miss);
-  }
-  std::string path = search(name);
-  if (path.empty()) {
-    // Names that are polled come back often; a flood of one-off names must not grow this.
-    if (missed_.size() >= 4096) missed_.clear();
-    missed_[name] = now;
-  } else if (!isAbsolute(name)) {
-    found_[name] = path;
-  }
-  return path;
+  return resolve(name);
 }
 
-std::string FileUtils::search(const std::string& name) const {
-  if (isAbsolute(name)) return isRegularFile(name) ? name : "";
-  for (const std::string& p : paths_) {
-    std::string dir = isAbsolute(p) ? p : join(root_, p);
-    std::string candidate = join(dir, name);
-    if (isRegularFile(candidate)) return candidate;
-  }
-  std::string candidate = join(root_, name);
-  if (isRegularFile(candidate)) return candidate;
-  return "";
+bool FileUtils::isFileExist(const std::string& name) const {
+  if (name.empty()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !resolve(name).empty();
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+const std::string& FileUtils::resolve(const std::string& name) const {
+  const double now = detail::tickedSeconds();
+  auto it = known_.find(name);
+  if (it != known_.end()) {
+    const Known& k = it->second;
+    if (!k.path.empty()) return k.path;
+    if (now - k.missedAt < kMissSeconds && now >= k.missedAt) return k.path;
+  }
+  if (!search(name, &found_)) {
+    if (it == known_.end()) {
+      // Names that are polled come back often; a flood of one-off names must not grow this.
+      if (misses_ >= 4096) {
+        for (auto m = known_.begin(); m != known_.end();) m = m->second.path.empty() ? known_.erase(m) : std::next(m);
+        misses_ = 0;
+      }
+      it = known_.emplace(name, Known{}).first;
+      ++misses_;
+    }
+    it->second.missedAt = now;
+    return it->second.path;
+  }
+  if (isAbsolute(name)) {
+    if (it != known_.end()) {
+      known_.erase(it);
+      --misses_;
+    }
+    return found_;
+  }
+  if (it == known_.end()) {
+    it = known_.emplace(name, Known{}).first;
+  } else {
+    --misses_;
+  }
+  it->second.path = found_;
+  return it->second.path;
+}
+
+bool FileUtils::search(const std::string& name, std::string* path) const {
+  if (isAbsolute(name)) {
+    *path = name;
+    return isRegularFile(name);
+  }
+  for (const std::string& prefix : prefixes_) {
+    path->assign(prefix).append(name);
+    if (isRegularFile(*path)) return true;
+  }
+  return false;
+}
 
 bool FileUtils::getContents(const std::string& name, std::string& out) const {
   out.clear();

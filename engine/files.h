@@ -48,12 +48,27 @@ class FileUtils {
 
  private:
   FileUtils();
-  std::string search(const std::string& name) const;  // with mutex_ held
+  // With mutex_ held: the full path of name ("" when there is none), from what is remembered
+  // or a search; valid until the next call.
+  const std::string& resolve(const std::string& name) const;
+  bool search(const std::string& name, std::string* path) const;
+  // With mutex_ held, after the root or the search paths change: forgets every lookup and works
+  // out the folders searched.
+  void searchChanged();
+
   std::string root_;
   std::vector<std::string> paths_;
+  std::vector<std::string> prefixes_;  // what goes before a relative name, in search order, each once
   mutable std::mutex mutex_;
-  mutable std::unordered_map<std::string, std::string> found_;
-  mutable std::unordered_map<std::string, double> missed_;  // name -> ticked seconds at the miss
+  // A name's last lookup: its path, or "" with the ticked seconds of a miss. A hit of a relative
+  // name is kept until the search changes; a miss for up to kMissSeconds.
+  struct Known {
+    std::string path;
+    double missedAt = 0;
+  };
+  mutable std::unordered_map<std::string, Known> known_;
+  mutable size_t misses_ = 0;  // the misses among known_
+  mutable std::string found_;  // an absolute name's path, which is not kept in known_
 };
 
 }  // namespace stage
