@@ -84,18 +84,6 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
 // of a kept size was taken at its class's size, which the plain delete accepts.
 void Object::operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
-Object* Object::autorelease() {
-  AutoreleasePool::instance().add(this);
-  return this;
-}
-
-AutoreleasePool& AutoreleasePool::instance() {
-  static AutoreleasePool pool;
-  return pool;
-}
-
-void AutoreleasePool::add(Object* obj) { objects_.push_back(obj); }
-
 void AutoreleasePool::drain() {
   // Releasing can free objects whose destructors hand further objects to the pool; keep going
   // until nothing is left. The batch is swapped out so additions land in a fresh list.

@@ -38,7 +38,8 @@ class Object {
     assert(refs_ > 0 && "release of a freed object");
     if (--refs_ == 0) delete this;
   }
-  // Hands one reference to the current pool; returns this for chaining.
+  // Hands one reference to the current pool; returns this for chaining. Inline: every create()
+  // calls it.
   Object* autorelease();
   unsigned getReferenceCount() const { return refs_; }
 
@@ -48,8 +49,11 @@ class Object {
 
 class AutoreleasePool {
  public:
-  static AutoreleasePool& instance();
-  void add(Object* obj);
+  static AutoreleasePool& instance() {
+    static AutoreleasePool pool;
+    return pool;
+  }
+  void add(Object* obj) { objects_.push_back(obj); }
   // Releases every object handed to the pool since the last drain, including ones added while draining.
   void drain();
   bool contains(const Object* obj) const;
@@ -59,6 +63,11 @@ class AutoreleasePool {
   std::vector<Object*> objects_;
   std::vector<Object*> draining_;  // kept to reuse its storage frame after frame
 };
+
+inline Object* Object::autorelease() {
+  AutoreleasePool::instance().add(this);
+  return this;
+}
 
 // create<T>(args...): a new T handed to the pool, the way every create() factory returns objects.
 template <class T, class... A>
