@@ -1,5 +1,7 @@
 #include "engine/animation.h"
 
+#include <algorithm>
+
 #include "engine/sprite.h"
 
 namespace stage {
@@ -21,6 +23,7 @@ Animation* Animation::create() { return stage::create<Animation>(); }
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
   Animation* a = create();
+  a->frames_.reserve(frames.size());
   for (SpriteFrame* f : frames) a->addSpriteFrame(f);
   a->setDelayPerUnit(delayPerUnit);
   a->setLoops(loops);
@@ -63,6 +66,7 @@ float Animation::getTotalDelayUnits() const {
 
 Animation* Animation::clone() const {
   Animation* a = create();
+  a->frames_.reserve(frames_.size());
   for (AnimationFrame* f : frames_) a->addAnimationFrame(AnimationFrame::create(f->getSpriteFrame(), f->getDelayUnits()));
   a->delayPerUnit_ = delayPerUnit_;
   a->loops_ = loops_;
@@ -80,8 +84,11 @@ Animate* Animate::create(Animation* animation) {
   if (animation) {
     float total = animation->getTotalDelayUnits();
     float acc = 0;
+    a->splitTimes_.reserve(animation->getFrames().size());
     for (AnimationFrame* f : animation->getFrames()) {
-      a->splitTimes_.push_back(total > 0 ? acc / total : 0);
+      const float start = total > 0 ? acc / total : 0;
+      if (!a->splitTimes_.empty() && !(a->splitTimes_.back() <= start)) a->ordered_ = false;
+      a->splitTimes_.push_back(start);
       acc += f->getDelayUnits();
     }
   }
@@ -102,14 +109,41 @@ void Animate::startWithTarget(Node* target) {
     original_ = nullptr;
   }
   auto* sprite = dynamic_cast<Sprite*>(target);
+  castOf_ = target;
+  castKind_ = target ? &typeid(*target) : nullptr;
+  sprite_ = sprite;
   if (sprite && animation_ && animation_->getRestoreOriginalFrame()) {
     original_ = sprite->getSpriteFrame();
     if (original_) original_->retain();
   }
 }
 
+Sprite* Animate::targetSprite() {
+  Node* target = target_;
+  if (!target) return nullptr;
+  const std::type_info* kind = &typeid(*target);
+  if (target != castOf_ || kind != castKind_) {
+    castOf_ = target;
+    castKind_ = kind;
+    sprite_ = dynamic_cast<Sprite*>(target);
+  }
+  return sprite_;
+}
+
+int Animate::frameAt(float passT) const {
+  // The last frame that starts at or before passT, else the first.
+  if (ordered_) {
+    const auto after = std::upper_bound(splitTimes_.begin(), splitTimes_.end(), passT);
+    return after == splitTimes_.begin() ? 0 : static_cast<int>(after - splitTimes_.begin()) - 1;
+  }
+  int index = 0;
+  for (size_t i = 0; i < splitTimes_.size(); ++i)
+    if (splitTimes_[i] <= passT) index = static_cast<int>(i);
+  return index;
+}
+
 void Animate::update(float t) {
-  auto* sprite = dynamic_cast<Sprite*>(target_);
+  Sprite* sprite = targetSprite();
   if (!sprite || !animation_ || splitTimes_.empty()) return;
   const auto& frames = animation_->getFrames();
   unsigned loops = animation_->getLoops();
@@ -126,9 +160,7 @@ void Animate::update(float t) {
     passT = 1.0f;
   }
   // The frame whose slot contains passT; at the very end the last frame.
-  int index = 0;
-  for (size_t i = 0; i < splitTimes_.size(); ++i)
-    if (splitTimes_[i] <= passT) index = static_cast<int>(i);
+  const int index = frameAt(passT);
   if (index != current_) {
     current_ = index;
     SpriteFrame* f = frames[static_cast<size_t>(index)]->getSpriteFrame();

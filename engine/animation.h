@@ -2,6 +2,7 @@
 // Frame animations: a list of sprite frames, each shown for its delay units times the delay per
 // unit, played by the Animate action on a sprite.
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/actions.h"
@@ -76,11 +77,21 @@ class Animate : public ActionInterval {
   int getCurrentFrameIndex() const { return current_; }
 
  private:
+  // The target as a sprite. Every frame asks, so the answer is kept for the target and its kind
+  // (a node being destroyed is a plain node by then; stop() asks afresh).
+  Sprite* targetSprite();
+  // The frame whose slot contains the time within a pass.
+  int frameAt(float passT) const;
+
   Animation* animation_ = nullptr;  // retained
   std::vector<float> splitTimes_;   // start of each frame within one pass, 0..1
+  bool ordered_ = true;             // the starts never go down
   int current_ = -1;
   unsigned executedLoops_ = 0;
   SpriteFrame* original_ = nullptr;  // retained while running, when restoring
+  const Node* castOf_ = nullptr;
+  const std::type_info* castKind_ = nullptr;
+  Sprite* sprite_ = nullptr;
 };
 
 }  // namespace stage

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,103 @@ TEST_F(Animations, FramesFromFilesAndMissingFiles) {
   s->runAction(Animate::create(Animation::create()));
   advance(0.05);
   EXPECT_EQ(s->getPictureName(), "Gone.png");
+}
+
+// The frame shown at a time is the last whose slot starts at or before it: found by halving
+// where the starts never go down, by a scan of every start where they do.
+TEST_F(Animations, EachTimeShowsTheLastFrameStartedByThen) {
+  const char* const names[] = {"Button.png", "Old.png", "New.png"};
+  struct Case {
+    const char* name;
+    std::vector<float> units;
+  };
+  const std::vector<Case> cases = {
+      {"one", {1}},
+      {"even", {1, 1, 1}},
+      {"uneven", {2, 1, 3, 1}},
+      {"frames of no length", {0, 2, 0, 0, 1, 0}},
+      {"twenty", {1, 2, 1, 1, 3, 1, 2, 1, 1, 1, 4, 1, 1, 2, 1, 1, 1, 3, 1, 1}},
+      {"a frame that goes back", {2, -1, 3, 1}},
+      {"a start behind the one before", {3, -2, 4}},
+      {"nothing to show for", {0, 0, 0}},
+  };
+  std::vector<float> times = {-0.25f, 0, 1e-7f, 0.999999f, 1, 1.5f, std::nanf("")};
+  for (int i = 1; i < 200; ++i) times.push_back(i / 200.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animation* a = Animation::create();
+    for (size_t i = 0; i < c.units.size(); ++i)
+      a->addAnimationFrame(AnimationFrame::create(cache()->getSpriteFrameByName(names[i % 3]), c.units[i]));
+    a->setDelayPerUnit(0.1f);
+    // Where each frame starts within the pass, as the animation's units put it.
+    float total = 0;
+    for (float u : c.units) total += u;
+    std::vector<float> starts;
+    float acc = 0;
+    for (float u : c.units) {
+      starts.push_back(total > 0 ? acc / total : 0);
+      acc += u;
+    }
+    Animate* animate = Animate::create(a);
+    animate->startWithTarget(sprite_);
+    for (float t : times) {
+      const float passT = t < 1 ? t : 1;
+      int expected = 0;
+      for (size_t i = 0; i < starts.size(); ++i)
+        if (starts[i] <= passT) expected = static_cast<int>(i);
+      animate->update(t);
+      ASSERT_EQ(animate->getCurrentFrameIndex(), expected) << "at " << t;
+      EXPECT_EQ(sprite_->getSpriteFrame(), a->getFrames()[static_cast<size_t>(expected)]->getSpriteFrame());
+    }
+    animate->stop();
+  }
+}
+
+// The sprite the target is, asked every frame, follows a change of target, and of what lives at
+// the target's place.
+class NotASprite : public Node {
+ public:
+  unsigned char bytes[sizeof(Sprite) - sizeof(Node)];
+};
+
+TEST_F(Animations, FramesGoToTheSpriteTheTargetIsNow) {
+  Animation* a = threeFrames(0.1f);
+  Animate* animate = Animate::create(a);
+  Ref<Animate> keep(animate);
+  Sprite* other = Sprite::create("Photo.png");
+  Node* plain = Node::create();
+  animate->startWithTarget(sprite_);
+  animate->update(0.5f);
+  EXPECT_EQ(sprite_->getPictureName(), "Old.png");
+  animate->setTarget(other);
+  animate->update(0.9f);
+  EXPECT_EQ(other->getPictureName(), "New.png");
+  EXPECT_EQ(sprite_->getPictureName(), "Old.png");
+  animate->setTarget(plain);
+  animate->update(0.1f);  // not a sprite: nothing to show
+  EXPECT_EQ(animate->getCurrentFrameIndex(), 2);
+  animate->setTarget(sprite_);
+  animate->update(0.1f);
+  EXPECT_EQ(sprite_->getPictureName(), "Button.png");
+
+  // A sprite freed while the animation still names it; a node of another kind made in its place
+  // (the same block, where freed blocks are kept and not under AddressSanitizer) is not drawn into.
+  Sprite* gone = Sprite::create("Photo.png");
+  gone->retain();
+  tickFrames(1);
+  animate->setTarget(gone);
+  animate->update(0.5f);
+  EXPECT_EQ(gone->getPictureName(), "Old.png");
+  gone->release();
+  auto* other_kind = new NotASprite();
+  Ref<NotASprite> owned(other_kind);
+  other_kind->release();
+  std::fill(std::begin(other_kind->bytes), std::end(other_kind->bytes), 0xA5);
+  animate->setTarget(other_kind);
+  animate->update(0.9f);
+  animate->update(0.1f);
+  for (unsigned char b : other_kind->bytes) ASSERT_EQ(b, 0xA5);
+  animate->setTarget(nullptr);
 }
 
 }  // namespace
