@@ -1,12 +1,20 @@
 #pragma once
 // The floor scene with its building: saved games with floors open, managed or locked, and the
 // widgets of a floor by name.
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
 #include "engine/progress_timer.h"
 #include "engine/settings.h"
 #include "tests/floor/floor_fixture.h"
+
+// Every bit of a float, for comparing scenes exactly.
+inline std::string hex(float f) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
+  return b;
+}
 
 class BuildingTest : public FloorTest {
  protected:

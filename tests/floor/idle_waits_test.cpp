@@ -25,12 +25,6 @@ namespace {
 
 using stage::Node;
 
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
-
 // What one look at a node saw: its properties, and whether its placement stamp changed since the
 // last look.
 struct Look {

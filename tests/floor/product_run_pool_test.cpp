@@ -25,12 +25,6 @@ using stage::Node;
 using stage::Vec2;
 using productrun::RunPool;
 
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
-
 // Every node under root, depth first in child order, with all a run or a new sprite sets.
 std::vector<std::string> look(Node* root) {
   std::vector<std::string> out;

@@ -14,12 +14,6 @@ namespace {
 
 using stage::Node;
 
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
-
 class ProductionChainsTest : public BuildingTest {
  protected:
   void TearDown() override {
