@@ -6,28 +6,17 @@
 // additions are made one by one, as before.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "engine/action_waits.h"
 
 namespace stage {
 namespace detail {
 
-// The exponent of x's lowest binary digit; whether x is finite and not 0.
-inline bool lowestDigit(double x, int& e) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-  if (biased == 0x7ff || (biased == 0 && mantissa == 0)) return false;
-  if (biased != 0) mantissa |= uint64_t{1} << 52;
-  e = (biased == 0 ? -1074 : biased - 1075) + __builtin_ctzll(mantissa);
-  return true;
-}
-
 // Whether t + k * step, for every k up to most, is the k-th of the rounded sums.
 inline bool exactSteps(double t, double step, uint32_t most) {
-  int g, low;
-  if (!(step > 0) || !lowestDigit(step, g)) return false;
-  if (t != 0 && !(lowestDigit(t, low) && low >= g)) return false;
+  if (!(step > 0) || !std::isfinite(step) || !std::isfinite(t)) return false;
+  const int g = grainOf(step);
+  if (grainOf(t) < g) return false;  // 0 has no lowest digit: its grain is above every other
   // |t| + most * step bounds every sum and multiple; its own roundings stay within the margin of 2.
   return std::fabs(t) + static_cast<double>(most) * step < std::ldexp(1.0, 52 + g);
 }
