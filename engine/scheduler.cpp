@@ -51,6 +51,9 @@ struct Scheduler::Impl {
     double due;  // the elapsed time that reaches the delay or the interval in force
     uint64_t stamp;
     bool alive;
+    // Runs in every frame it counts, for ever, handed the time since its last run: most timers
+    // that fire do so, and are run without the general loop of fire().
+    bool everyFrame;
   };
   struct Timer {
     size_t index;  // of its frame fields
@@ -63,6 +66,7 @@ struct Scheduler::Impl {
     unsigned runs = 0;
     bool inDelay;
     double need() const { return inDelay ? delay : interval; }
+    bool everyFrame() const { return !inDelay && interval <= 0 && repeat == Node::kRepeatForever; }
   };
 
   std::vector<Update> updates;  // sorted by priority, then order of scheduling
@@ -162,7 +166,7 @@ struct Scheduler::Impl {
     t->repeat = repeat;
     t->delay = delay > 0 ? delay : 0;
     t->inDelay = delay > 0;
-    hot.push_back(Hot{target, 0, dueOf(*t), advanceFrame(), true});
+    hot.push_back(Hot{target, 0, dueOf(*t), advanceFrame(), true, t->everyFrame()});
     live[target].push_back(t.get());
     timers.push_back(std::move(t));
   }
@@ -316,6 +320,7 @@ void Scheduler::Impl::fire(size_t i) {
     }
     t->inDelay = false;
     h.due = dueOf(*t);
+    h.everyFrame = t->everyFrame();
     ++t->runs;
     const bool last = t->repeat != Node::kRepeatForever && t->runs > t->repeat;
     if (last) kill(t);
@@ -347,6 +352,16 @@ void Scheduler::runTimers(float dt) {
     h.elapsed += dt;
     // Most timers are not due: they cost this comparison and nothing more.
     if (h.elapsed < h.due) continue;
+    if (h.everyFrame) {
+      // As fire() runs it: its due time is the epsilon below 0, and it is never the last run.
+      const auto arg = static_cast<float>(h.elapsed);
+      h.elapsed = 0;
+      Impl::Timer* t = m.timers[i].get();
+      if (target) target->retain();
+      t->fn(arg);  // may schedule timers, which moves the frame fields
+      if (target) target->release();
+      continue;
+    }
     m.fire(i);
   }
   m.compactTimers();

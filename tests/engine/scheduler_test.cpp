@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelay) {
       {"every frame after 3.95 s", 0, forever, 3.95f, {237, 238, 239, 240}},
       {"once after 0.25 s", 0, 0, 0.25f, {15}},
       {"every 0.1 s", 0.1f, 3, 0, {6, 12, 18, 24}},
+      {"every frame, three more runs", 0, 3, 0, {1, 2, 3, 4}},
   };
   for (const TimerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,6 +52,51 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelay) {
     advance(4.0);
     EXPECT_EQ(got, c.frames);
     n->removeFromParent();
+  }
+}
+
+// A call-back run in every frame for ever takes a shorter way than one with a count of runs; both
+// are handed the same times in the same frames, through uneven, zero and negative frame times,
+// pauses, an exit and a delay.
+TEST_F(SchedulerTest, EveryFrameForEverRunsAsACountedEveryFrameTimer) {
+  const std::vector<float> dts = {1.0f / 60, 0.0f, 1.0f / 30, -0.01f, 1.0f / 60, 2.5f, 1e-9f, -1e-7f, 1.0f / 60};
+  for (float delay : {0.0f, 0.25f}) {
+    SCOPED_TRACE(delay);
+    std::vector<std::string> runs[2];
+    auto mark = [&runs, this](int which) {
+      return [&runs, this, which](float t) {
+        char b[48];
+        std::snprintf(b, sizeof b, "%llu %a", static_cast<unsigned long long>(frame()), static_cast<double>(t));
+        runs[which].push_back(b);
+      };
+    };
+    Node* n = addNode();
+    n->retain();
+    n->schedule(mark(0), 0, Node::kRepeatForever, delay, "forever");
+    n->schedule(mark(1), 0, 1000000, delay, "counted");
+    Scheduler* s = director()->getScheduler();
+    s->scheduleGlobal(mark(0), 0, Node::kRepeatForever, delay, "forever");
+    s->scheduleGlobal(mark(1), 0, 1000000, delay, "counted");
+    // One that frees its own node from its call-back.
+    Node* gone = addNode();
+    int goneRuns = 0;
+    gone->schedule([gone, &goneRuns](float) {
+      if (++goneRuns == 3) gone->removeFromParent();
+    }, 0, Node::kRepeatForever, 0, "gone");
+    for (int f = 1; f <= 400; ++f) {
+      if (f == 100) n->pause();
+      if (f == 120) n->resume();
+      if (f == 200) n->removeFromParentAndCleanup(false);
+      if (f == 230) scene()->addChild(n);
+      director()->tick(dts[static_cast<size_t>(f) % dts.size()]);
+    }
+    EXPECT_EQ(goneRuns, 3);
+    EXPECT_GT(runs[0].size(), 500u);
+    EXPECT_EQ(runs[0], runs[1]);
+    s->unscheduleGlobal("forever");
+    s->unscheduleGlobal("counted");
+    n->removeFromParent();
+    n->release();
   }
 }
 
