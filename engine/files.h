@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/name_hash.h"
 #include "engine/value.h"
 
 namespace stage {
@@ -66,7 +67,7 @@ class FileUtils {
     std::string path;
     double missedAt = 0;
   };
-  mutable std::unordered_map<std::string, Known> known_;
+  mutable std::unordered_map<std::string, Known, NameHash> known_;
   mutable size_t misses_ = 0;  // the misses among known_
   mutable std::string found_;  // an absolute name's path, which is not kept in known_
 };

@@ -7,13 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/name_hash.h"
 #include "engine/settings_file.h"
 
 namespace stage {
 namespace settings_file {
-
-// A 64-bit hash of a key, eight bytes at a time.
-uint64_t hashKey(std::string_view key);
 
 class KeyTable {
  public:

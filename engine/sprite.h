@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base.h"
+#include "engine/name_hash.h"
 #include "engine/node.h"
 #include "engine/object.h"
 #include "engine/value.h"
@@ -150,7 +151,7 @@ class SpriteFrameCache {
   SpriteFrameCache() = default;
   uint64_t version_ = 1;
   // Hashed: a frame is looked up by name for every sprite made and every picture swapped.
-  std::unordered_map<std::string, SpriteFrame*> frames_;        // retained
+  std::unordered_map<std::string, SpriteFrame*, NameHash> frames_;  // retained
   std::map<std::string, std::vector<std::string>> loadedFiles_;  // plist -> its frame names
 };
 

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace settings_test;
-using stage::settings_file::hashKey;
+using stage::hashName;
 using stage::settings_file::KeyTable;
 using stage::settings_file::Type;
 using stage::settings_file::Value;
@@ -45,7 +45,7 @@ std::pair<std::string, std::string> keysSharingTagAndSlot() {
   constexpr uint32_t kTries = 1u << 20;
   seen.reserve(kTries);
   for (uint32_t i = 0; i < kTries; ++i) {
-    const uint64_t h = hashKey("key" + std::to_string(i));
+    const uint64_t h = hashName("key" + std::to_string(i));
     seen.emplace_back((h >> 32) << 6 | (h & 63), i);
   }
   std::sort(seen.begin(), seen.end());
