@@ -1,7 +1,10 @@
 #include "engine/animation.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
+#include "engine/frame_clock.h"
 #include "engine/sprite.h"
 
 namespace stage {
@@ -77,22 +80,30 @@ Animation* Animation::clone() const {
 // --- Animate --------------------------------------------------------------------------------------
 Animate* Animate::create(Animation* animation) {
   auto* a = stage::create<Animate>();
-  a->animation_ = animation;
+  a->initWithAnimation(animation);
+  return a;
+}
+
+bool Animate::initWithAnimation(Animation* animation) {
   if (animation) animation->retain();
+  if (animation_) animation_->release();
+  animation_ = animation;
   float duration = animation ? animation->getDuration() * static_cast<float>(animation->getLoops()) : 0;
-  a->initWithDuration(duration);
+  initWithDuration(duration);
+  splitTimes_.clear();
+  ordered_ = true;
   if (animation) {
     float total = animation->getTotalDelayUnits();
     float acc = 0;
-    a->splitTimes_.reserve(animation->getFrames().size());
+    splitTimes_.reserve(animation->getFrames().size());
     for (AnimationFrame* f : animation->getFrames()) {
       const float start = total > 0 ? acc / total : 0;
-      if (!a->splitTimes_.empty() && !(a->splitTimes_.back() <= start)) a->ordered_ = false;
-      a->splitTimes_.push_back(start);
+      if (!splitTimes_.empty() && !(splitTimes_.back() <= start)) ordered_ = false;
+      splitTimes_.push_back(start);
       acc += f->getDelayUnits();
     }
   }
-  return a;
+  return true;
 }
 
 Animate::~Animate() {
@@ -142,7 +153,19 @@ int Animate::frameAt(float passT) const {
   return index;
 }
 
+namespace {
+
+std::atomic<bool> framesWait{true};
+thread_local uint64_t updates = 0;
+
+}  // namespace
+
+void Animate::setFramesWait(bool on) { framesWait.store(on, std::memory_order_relaxed); }
+
+uint64_t Animate::updatesMade() { return updates; }
+
 void Animate::update(float t) {
+  ++updates;
   Sprite* sprite = targetSprite();
   if (!sprite || !animation_ || splitTimes_.empty()) return;
   const auto& frames = animation_->getFrames();
@@ -166,6 +189,35 @@ void Animate::update(float t) {
     SpriteFrame* f = frames[static_cast<size_t>(index)]->getSpriteFrame();
     if (f) sprite->setSpriteFrame(f);
   }
+}
+
+// The step that may show another frame is the first whose clock reaches the next frame's start
+// (or the next pass, or the end) as update() reckons it: through t = clock / duration and the
+// pass's time, both rounded to floats. Rounding never takes a clock below that start by more
+// than a few float digits, so the wait ends short of it by far more and the step after decides.
+bool Animate::waiting(Waiting& w) const {
+  // A derived kind may act in its update; frames whose starts go back may show again.
+  if (firstTick_ || typeid(*this) != typeid(Animate) || !framesWait.load(std::memory_order_relaxed)) return false;
+  if (!ordered_ || !animation_ || splitTimes_.empty() || !sprite_ || castOf_ != target_) return false;
+  const double duration = duration_;
+  // As update() is handed it by a step short of the end.
+  const float t = static_cast<float>(std::min(1.0, std::max(0.0, acc_ / duration)));
+  double next = HUGE_VAL;  // the earliest clock at which update() may act
+  if (t < 1.0f) {
+    const float loops = static_cast<float>(animation_->getLoops());
+    const float scaled = t * loops;
+    const unsigned loop = static_cast<unsigned>(scaled);
+    // A clock update() has not yet acted on: the step decides.
+    if (loop != executedLoops_ || frameAt(scaled - static_cast<float>(loop)) != current_) return false;
+    const size_t k = static_cast<size_t>(current_) + 1;
+    // Starts past the pass's end are never reached: the next pass comes first.
+    const double start = k < splitTimes_.size() ? std::min(1.0, static_cast<double>(splitTimes_[k])) : 1.0;
+    // scaled is within 2^-22 of clock x loops / duration, floats too small for that aside.
+    next = (loop + start) / loops * duration * (1 - 0x1p-20) - duration * 0x1p-100;
+  } else if (frameAt(1.0f) != current_) {
+    return false;
+  }
+  return shortOf(std::min(next, duration - detail::kTimeEpsilon), acc_, w);
 }
 
 void Animate::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 // Frame animations: a list of sprite frames, each shown for its delay units times the delay per
 // unit, played by the Animate action on a sprite.
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -63,18 +64,33 @@ class Animation : public Object {
 // Shows the animation's frames on its target sprite; lasts loops x the animation's duration.
 // Frame i is shown from the start of its slot; the last frame stays when the action ends (unless
 // the animation restores the original frame). On a target that is not a sprite it does nothing.
+//
+// Between two frame changes its steps would only move its clock on, so it waits unstepped (see
+// Action::waiting) until the step that may show another frame; a kind derived from it may act in
+// its update and is stepped in every frame.
 class Animate : public ActionInterval {
  public:
   static Animate* create(Animation* animation);
+  // For derived kinds: plays the animation (retained), as create does.
+  bool initWithAnimation(Animation* animation);
   ~Animate() override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
   void stop() override;
+  bool waiting(Waiting& w) const override;
+  // Nothing it drives changes while it waits.
+  void applyWaited() override {}
   Animate* clone() const override;
   Animate* reverse() const override;
   Animation* getAnimation() const { return animation_; }
   // Index of the frame shown last, -1 before the first.
   int getCurrentFrameIndex() const { return current_; }
+
+  // Whether animations wait between their frame changes (the default); off, every one is stepped
+  // in every frame, as a reference for what waiting must leave unchanged.
+  static void setFramesWait(bool on);
+  // Updates made by every Animate on this thread, to see how often animations are stepped.
+  static uint64_t updatesMade();
 
  private:
   // The target as a sprite. Every frame asks, so the answer is kept for the target and its kind
