@@ -212,7 +212,7 @@ bool Animate::waiting(Waiting& w) const {
     const size_t k = static_cast<size_t>(current_) + 1;
     // Starts past the pass's end are never reached: the next pass comes first.
     const double start = k < splitTimes_.size() ? std::min(1.0, static_cast<double>(splitTimes_[k])) : 1.0;
-    // scaled is within 2^-22 of clock x loops / duration, floats too small for that aside.
+    // scaled is within a relative 2^-22 of clock x loops / duration; the last term covers tiny floats.
     next = (loop + start) / loops * duration * (1 - 0x1p-20) - duration * 0x1p-100;
   } else if (frameAt(1.0f) != current_) {
     return false;
