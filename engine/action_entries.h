@@ -36,6 +36,7 @@ struct ActionSlot {
   int grain = 0;
   bool alive;
   bool tweens = false;  // the waiting action is a tween: its target is owed updates
+  bool crosses = false;  // its wait spans member ends: frame times stay below crossingStepBelow
   double top = 0, exactBelow = 0;
 };
 
@@ -67,6 +68,7 @@ struct ActionEntry {
   double since = 0;
   ActionBook* book;
   bool linked = true;   // the target points here, and lives
+  double stepBelow = HUGE_VAL;  // while it waits, the frame times its slots' waits allow
 };
 // The lines that hold an entry, at the heap's alignment of 16 bytes.
 inline void fetchEntry(const ActionEntry* e) {
@@ -103,6 +105,7 @@ struct ActionBook {
   std::vector<ActionEntry*> walked, late, work, kept, ahead;
   bool inPass = false;
   uint64_t passes = 0;
+  uint64_t steps = 0;
   uint64_t cursor = 0;  // seq of the entry the pass is at
 
   // The queue: a wheel of buckets, each a span of the clock, holding the entries whose wait may
@@ -131,6 +134,7 @@ struct ActionBook {
   // a pass, an entry behind the pass reads it after the frame's time, others before.
   double clock = 0, clockBefore = 0, clockAfter = 0;
   int clockGrain = Action::kNoGrain;
+  double stepBelow = HUGE_VAL;  // the frame times the queued entries allow
 
   struct Busy {
     ActionBook& m;

@@ -86,7 +86,7 @@ void ActionBook::spill(ActionEntry* e) {
 
 // After a pass over its slots: whether every live slot now waits, and until when at least.
 void ActionBook::gather(ActionEntry* e, uint64_t frame) {
-  double left = HUGE_VAL;
+  double left = HUGE_VAL, stepBelow = HUGE_VAL;
   int grain = Action::kNoGrain;
   bool tweens = false, any = false;
   for (const ActionSlot& s : e->slots) {
@@ -97,6 +97,7 @@ void ActionBook::gather(ActionEntry* e, uint64_t frame) {
     if (slotLeft < left) left = slotLeft;  // as fmin: a NaN leaves left
     grain = any ? std::max(grain, s.grain) : s.grain;
     tweens |= s.tweens;
+    if (s.crosses) stepBelow = std::min(stepBelow, crossingStepBelow(s.grain));
     any = true;
   }
   if (!any || !(left > 0)) return;
@@ -104,6 +105,7 @@ void ActionBook::gather(ActionEntry* e, uint64_t frame) {
   e->tweensAll = tweens;
   e->grainMax = grain;
   e->leftAll = left;
+  e->stepBelow = stepBelow;
   e->owedAll = e->handedAll = 0;
 }
 
@@ -320,5 +322,7 @@ void ActionManager::restamp(const Node* target) {
 }
 
 void ActionManager::update(float dt) { impl_->update(dt); }
+
+uint64_t ActionManager::stepsMade() const { return impl_->steps; }
 
 }  // namespace stage

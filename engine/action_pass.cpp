@@ -42,6 +42,7 @@ bool oweMore(ActionSlot& s, double dt, int dtGrain) {
     s.exactBelow = pow2(53 + dtGrain);
     if (!exactWait(s)) return false;
   }
+  if (s.crosses && !(dt < crossingStepBelow(s.grain))) return false;
   const double owed = s.owed + dt;
   if (!(owed < s.left)) return false;
   s.owed = owed;
@@ -72,10 +73,12 @@ void ActionBook::dropStale() {
 
 void ActionBook::begin(float dt, int dtGrain) {
   ++passes;
-  const bool absorbed = tweensWait && dt >= 0 && dtGrain >= clockGrain && clock + dt < pow2(52 + clockGrain);
+  const bool absorbed =
+      tweensWait && dt >= 0 && dtGrain >= clockGrain && dt < stepBelow && clock + dt < pow2(52 + clockGrain);
   if (!absorbed) {
     flush();
     clock = 0;
+    stepBelow = HUGE_VAL;
     if (dt >= 0) clockGrain = dtGrain;
   }
   clockBefore = clock;
@@ -127,6 +130,7 @@ bool ActionBook::fitsClock(ActionEntry* e) {
     if (s.alive && s.grain > clockGrain) {
       s.grain = clockGrain;
       s.exactBelow = exactBelow;
+      if (s.crosses) e->stepBelow = std::min(e->stepBelow, crossingStepBelow(clockGrain));
     }
   e->grainMax = clockGrain;
   return true;
@@ -143,6 +147,7 @@ void ActionBook::settle(ActionEntry* e) {
     return;
   }
   e->where = Where::Queued;
+  if (e->stepBelow < stepBelow) stepBelow = e->stepBelow;
   e->since = clockAfter;
   ++e->ticket;
   ++queued;
@@ -180,7 +185,7 @@ void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
     return;
   }
   if (e->waitsAll) {
-    if (dt >= 0 && dtGrain >= e->grainMax && e->owedAll + dt < e->leftAll) {
+    if (dt >= 0 && dtGrain >= e->grainMax && dt < e->stepBelow && e->owedAll + dt < e->leftAll) {
       e->owedAll += dt;
       if (e->tweensAll) target->owed_ = true;
       settle(e);
@@ -212,13 +217,14 @@ void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
     }
     Action* a = s.action;
     a->retain();
+    ++steps;
     a->step(dt);
     // The step may have added slots: index again.
     if (e->slots[i].alive) {
       Action::Waiting w;
       if (a->isDone()) {
         kill(e, i);
-      } else if (a->waiting(w) && (tweensWait || !w.tweens)) {
+      } else if (a->waiting(w) && (tweensWait || !(w.tweens || w.crosses))) {
         ActionSlot& t = e->slots[i];
         t.left = w.left;
         t.top = w.top;
@@ -226,6 +232,7 @@ void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
         t.exactBelow = pow2(53 + w.grain);
         t.owed = t.handed = 0;
         t.tweens = w.tweens;
+        t.crosses = w.crosses;
         if (!exactWait(t)) t.left = 0;
       }
     }

@@ -3,6 +3,18 @@
 // ActionInterval::pureTween) only adds it and sets what it drives from its clock. The action manager leaves such an action
 // unstepped and owes it the time, which it hands over before the step that may end the wait; see
 // ActionManager::update for when that sum is exactly what the steps would have added.
+//
+// A sequence or repeat also waits across the ends of members that are pure tweens or delays, up
+// to the first member that is not (or, endless, a horizon): carried over a member's end, the
+// member sets its end, stops, and the next starts from what it left and takes the time past the
+// end, as the steps would have done. The steps hand that time on rounded to a float; it is less
+// than the frame that crossed, so the pass keeps such waits to frame times that make it exact
+// (detail::crossingStepBelow), and the clocks then hold the same sums, crossed in one go or frame
+// by frame. A member starts by reading what it drives from the target, and a tween that waits
+// beside it on the same node may be brought up to date before it: only a member that drives just
+// what its forerunner drove is carried into, so that it starts from what the forerunner has just
+// set, and the forerunner's end is set again by it, as its steps would have.
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -16,7 +28,8 @@ using detail::kTimeEpsilon;
 
 namespace {
 
-void noteClock(Action::Waiting& w, double clock) {
+template <class W>
+void noteClock(W& w, double clock) {
   // As fmax: top is never NaN, and a NaN clock leaves it.
   const double c = std::fabs(clock);
   if (c > w.top) w.top = c;
@@ -52,6 +65,45 @@ void ActionInterval::passWaited(double t) {
 }
 
 void ActionInterval::applyWaited() { updateAtClock(); }
+
+bool ActionInterval::leafSpan(Span& s, bool fresh, bool tween) const {
+  if (!fresh && firstTick_) return false;
+  const uint8_t driven = tween ? drives() : 0;
+  if (tween && driven == 0) return false;  // what it reads at its start is not known
+  const double c = fresh ? 0 : acc_;
+  const double d = duration_;
+  s.until = (d - kTimeEpsilon) - c;
+  s.rest = d - c;
+  s.top = std::fmax(std::fabs(c), d);
+  s.grain = std::min(detail::grainOf(c), detail::grainOf(d));
+  s.whole = true;
+  s.tweens = tween;
+  s.crosses = false;
+  s.reads = s.sets = driven;
+  return true;
+}
+
+bool ActionInterval::span(Span& s, bool fresh) const { return pureTween() && leafSpan(s, fresh, true); }
+
+bool DelayTime::span(Span& s, bool fresh) const {
+  return typeid(*this) == typeid(DelayTime) && leafSpan(s, fresh, false);
+}
+
+// As a step would end it; only a composite's span carries a tween or delay past its end.
+bool ActionInterval::carry(double t, double& over) {
+  if (typeid(*this) != typeid(DelayTime) && !(pureTween() && drives() != 0)) {
+    passWaited(t);
+    return false;
+  }
+  firstTick_ = false;
+  acc_ += t;
+  elapsed_ = static_cast<float>(acc_);
+  if (!(acc_ >= duration_ - kTimeEpsilon)) return false;
+  over = acc_ - duration_;
+  overshoot_ = static_cast<float>(over);
+  update(1.0f);
+  return true;
+}
 
 // The tweens that set what they drive from their clock and start alone.
 bool MoveTo::pureTween() const { return typeid(*this) == typeid(MoveTo); }
@@ -90,14 +142,88 @@ STAGE_PURE_EASE(EaseElasticOut)
 STAGE_PURE_EASE(EaseElasticInOut)
 #undef STAGE_PURE_EASE
 
+namespace {
+
+void merge(FiniteTimeAction::Span& s, const FiniteTimeAction::Span& m) {
+  s.top = std::fmax(s.top, m.top);
+  if (m.grain < s.grain) s.grain = m.grain;
+  s.tweens |= m.tweens;
+  s.crosses |= m.crosses;
+}
+
+// Endless waits stop here, so that a visit comes now and then and the sums stay small.
+constexpr double kHorizon = 64;
+
+// A composite's wait over its span, short of where it must stop by more than the roundings of
+// the span's sums.
+bool spanWait(const FiniteTimeAction::Span& s, Action::Waiting& w) {
+  const double until = std::fmin(s.until, kHorizon);
+  w.left = until - ((std::fabs(until) + s.top) * 1e-14 + 1e-12);
+  if (!(w.left > 0)) return false;
+  w.top = s.top;
+  w.grain = s.grain;
+  w.tweens = s.tweens;
+  w.crosses = s.crosses;
+  return true;
+}
+
+}  // namespace
+
+bool Sequence::span(Span& s, bool fresh) const {
+  const size_t n = actions_.size();
+  size_t i = 0;
+  if (fresh ? n == 0 : firstTick_ || !started_ || current_ >= n) return false;
+  if (!fresh) i = current_;
+  if (!actions_[i]->span(s, fresh)) return false;
+  uint8_t sets = s.sets;
+  for (size_t j = i + 1; s.whole && j < n; ++j) {
+    Span m;
+    if (!actions_[j]->span(m, true) || m.reads != sets) {
+      s.whole = false;  // it stops short of the end before
+      break;
+    }
+    s.crosses = true;
+    merge(s, m);
+    s.until = std::fmax(s.until, s.rest + m.until);
+    s.whole = m.whole;
+    s.rest += m.rest;
+    sets = m.sets;
+  }
+  s.sets = sets;
+  return true;
+}
+
 bool Sequence::waiting(Waiting& w) const {
   if (firstTick_ || !started_ || current_ >= actions_.size()) return false;
+  Span s;
+  if (span(s, false)) return spanWait(s, w);
   return actions_[current_]->waiting(w);
 }
 
-void Sequence::passWaited(double t) { actions_[current_]->passWaited(t); }
+bool Sequence::carry(double t, double& over) {
+  firstTick_ = false;
+  started_ = true;
+  Node* target = target_;
+  double left = t;
+  while (current_ < actions_.size()) {
+    FiniteTimeAction* cur = actions_[current_];
+    if (!cur->carry(left, left)) return false;
+    cur->stop();
+    if (++current_ < actions_.size()) actions_[current_]->startWithTarget(target);
+  }
+  overshoot_ = static_cast<float>(left);
+  over = left;
+  return true;
+}
 
-void Sequence::applyWaited() { actions_[current_]->applyWaited(); }
+void Sequence::passWaited(double t) {
+  double over;
+  carry(t, over);
+}
+
+void Sequence::applyWaited() {
+  if (current_ < actions_.size()) actions_[current_]->applyWaited();
+}
 
 // A spawn waits while every member still running waits, until the first of them may end.
 bool Spawn::waiting(Waiting& w) const {
@@ -111,6 +237,7 @@ bool Spawn::waiting(Waiting& w) const {
     w.top = std::fmax(w.top, m.top);
     if (m.grain < w.grain) w.grain = m.grain;
     w.tweens |= m.tweens;
+    w.crosses |= m.crosses;
     any = true;
   }
   if (!any) return false;
@@ -130,22 +257,103 @@ void Spawn::applyWaited() {
     if (!finished_[i]) actions_[i]->applyWaited();
 }
 
+bool Repeat::span(Span& s, bool fresh) const {
+  if (fresh ? times_ == 0 : firstTick_ || !innerActive_ || done_ >= times_) return false;
+  if (!inner_->span(s, fresh)) return false;
+  if (!fresh) noteClock(s, acc_);
+  const unsigned more = times_ - (fresh ? 0 : done_) - 1;
+  if (!s.whole || more == 0) return true;
+  Span f;
+  if (!inner_->span(f, true) || f.reads != s.sets) {
+    s.whole = false;
+    return true;
+  }
+  s.crosses = true;
+  merge(s, f);
+  if (!f.whole) {
+    s.until = std::fmax(s.until, s.rest + f.until);
+    s.whole = false;
+    return true;
+  }
+  s.until = std::fmax(s.until, s.rest + (more - 1) * f.rest + f.until);
+  s.rest += more * f.rest;
+  return true;
+}
+
 bool Repeat::waiting(Waiting& w) const {
-  if (firstTick_ || !innerActive_ || done_ >= times_ || !inner_->waiting(w)) return false;
+  if (firstTick_ || !innerActive_ || done_ >= times_) return false;
+  Span s;
+  if (span(s, false)) return spanWait(s, w);
+  if (!inner_->waiting(w)) return false;
   noteClock(w, acc_);
   return true;
 }
 
-void Repeat::passWaited(double t) {
+bool Repeat::carry(double t, double& over) {
+  firstTick_ = false;
   acc_ += t;
-  inner_->passWaited(t);
+  Node* target = target_;
+  double left = t;
+  while (done_ < times_) {
+    if (!inner_->carry(left, left)) return false;
+    innerActive_ = false;
+    inner_->stop();
+    if (++done_ < times_) {
+      inner_->startWithTarget(target);
+      innerActive_ = true;
+    }
+  }
+  overshoot_ = static_cast<float>(left);
+  over = left;
+  return true;
+}
+
+void Repeat::passWaited(double t) {
+  double over;
+  carry(t, over);
 }
 
 void Repeat::applyWaited() { inner_->applyWaited(); }
 
-bool RepeatForever::waiting(Waiting& w) const { return !firstTick_ && inner_->waiting(w); }
+bool RepeatForever::span(Span& s, bool fresh) const {
+  if (!fresh && firstTick_) return false;
+  if (!inner_->span(s, fresh)) return false;
+  const bool ends = s.whole;
+  s.whole = false;
+  // A loop of no length runs once a frame; one much shorter than a frame would be carried
+  // round too often.
+  if (!ends || inner_->getDuration() < 1e-3f) return true;
+  Span f;
+  if (!inner_->span(f, true) || f.reads != s.sets) return true;
+  s.crosses = true;
+  merge(s, f);
+  s.until = f.whole ? HUGE_VAL : std::fmax(s.until, s.rest + f.until);
+  return true;
+}
 
-void RepeatForever::passWaited(double t) { inner_->passWaited(t); }
+bool RepeatForever::waiting(Waiting& w) const {
+  if (firstTick_) return false;
+  Span s;
+  if (span(s, false)) return spanWait(s, w);
+  return inner_->waiting(w);
+}
+
+bool RepeatForever::carry(double t, double&) {
+  firstTick_ = false;
+  Node* target = target_;
+  double left;
+  if (!inner_->carry(t, left)) return false;
+  for (;;) {
+    inner_->stop();
+    inner_->startWithTarget(target);
+    if (!inner_->carry(left, left)) return false;
+  }
+}
+
+void RepeatForever::passWaited(double t) {
+  double over;
+  carry(t, over);
+}
 
 void RepeatForever::applyWaited() { inner_->applyWaited(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,18 @@ inline int grainOf(double x) {
   if (exponent == 0x7ff) return Action::kNoGrain;
   if (exponent == 0) return digits == 0 ? Action::kNoGrain : -1074 + __builtin_ctzll(digits);
   return exponent - 1075 + __builtin_ctzll(digits | (uint64_t{1} << 52));
+}
+
+// Frame times below which a wait that crosses member ends stays exact, its clocks and frame times
+// all multiples of 2^grain: an end rounds the time a frame went past it, less than the frame and
+// no less than minus the end's margin, to a float, exact while below 2^(24 + grain).
+inline double crossingStepBelow(int grain) {
+  if (grain < -40) return 0;  // the margin itself would not fit
+  if (grain > 990) return HUGE_VAL;
+  uint64_t bits = static_cast<uint64_t>(grain + 24 + 1023) << 52;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
 }
 
 // A node's link to its actions in the director's action manager, and what the node tells them:

@@ -35,11 +35,15 @@ class Action : public Object {
   static constexpr int kNoGrain = 1 << 20;
   // A tween waits too: its steps only move its clocks and set what it drives on its target from
   // them (`tweens`); applyWaited() sets that from the clocks as they are.
+  // A composite's wait may span the ends of its members (`crosses`): each end rounds the time
+  // past it to a float, which is exact only while every frame time owed stays below
+  // detail::crossingStepBelow(grain).
   struct Waiting {
     double left = 0;
     double top = 0;
     int grain = kNoGrain;
     bool tweens = false;
+    bool crosses = false;
   };
   // Whether the action, stepped at least once, now only waits (a delay, a tween, or a sequence
   // or repeat whose running member only waits); fills w.
@@ -75,6 +79,28 @@ class FiniteTimeAction : public Action {
   // its end, where update(1) alone could not tell an overshoot from the end.
   virtual void complete() { update(1); }
 
+  // What a composite needs to carry a member unstepped past member ends: how far the member may
+  // be carried from now (or, `fresh`, from its start) with every step on the way only moving
+  // clocks, setting pure tweens from them and ending them. Fills s; false if not at all.
+  struct Span {
+    double until = 0;  // its end if whole, else as far as it may go (not to be reached)
+    double rest = 0;   // its length left: its end hands on the time past that
+    double top = 0;
+    int grain = kNoGrain;
+    bool whole = false;  // it may be carried through its end
+    bool tweens = false;
+    bool crosses = false;
+    uint8_t reads = 0;  // of the target, what it drives first (see ActionInterval::drives)
+    uint8_t sets = 0;   // and last
+  };
+  virtual bool span(Span& s, bool fresh) const { return false; }
+  // Moves its clocks on by t seconds that passed unstepped, as steps would have, ending it (and
+  // members) on the way where it spans; true with the time past its end if it ended.
+  virtual bool carry(double t, double& over) {
+    passWaited(t);
+    return false;
+  }
+
  protected:
   float duration_ = 0;
   float overshoot_ = 0;
@@ -95,15 +121,22 @@ class ActionInterval : public FiniteTimeAction {
   // before: its steps may then be passed over and applied at once. A kind derived from one may
   // act otherwise, so each answers only for itself.
   virtual bool pureTween() const { return false; }
+  // What a pure tween drives on its target, as bits of kDrives...: it reads it at its start.
+  enum : uint8_t { kDrivesPosition = 1, kDrivesScale = 2, kDrivesRotation = 4, kDrivesOpacity = 8, kDrivesColor = 16 };
+  virtual uint8_t drives() const { return 0; }
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
   void applyWaited() override;
+  bool span(Span& s, bool fresh) const override;
+  bool carry(double t, double& over) override;
 
  protected:
   // What a step short of the end sets: update() at the clock's fraction of the duration.
   void updateAtClock();
   // Whether a clock waits short of end, the time from which a step acts; fills w's times.
   static bool shortOf(double end, double clock, Waiting& w);
+  // A tween's or delay's span.
+  bool leafSpan(Span& s, bool fresh, bool tween) const;
   float elapsed_ = 0;
   bool firstTick_ = true;
   double acc_ = 0;  // elapsed time, kept in double so long runs do not drift
@@ -205,6 +238,7 @@ class DelayTime : public ActionInterval {
  public:
   static DelayTime* create(float d);
   bool waiting(Waiting& w) const override;
+  bool span(Span& s, bool fresh) const override;
   DelayTime* clone() const override;
   DelayTime* reverse() const override;
 };
@@ -212,6 +246,7 @@ class DelayTime : public ActionInterval {
 class MoveBy : public ActionInterval {
  public:
   static MoveBy* create(float d, const Vec2& delta);
+  uint8_t drives() const override { return kDrivesPosition; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   MoveBy* clone() const override;
@@ -239,6 +274,7 @@ class ScaleTo : public ActionInterval {
   bool pureTween() const override;
   static ScaleTo* create(float d, float s);
   static ScaleTo* create(float d, float sx, float sy);
+  uint8_t drives() const override { return kDrivesScale; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   ScaleTo* clone() const override;
@@ -261,6 +297,7 @@ class RotateTo : public ActionInterval {
  public:
   bool pureTween() const override;
   static RotateTo* create(float d, float degrees);
+  uint8_t drives() const override { return kDrivesRotation; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   RotateTo* clone() const override;
@@ -272,6 +309,7 @@ class RotateBy : public ActionInterval {
  public:
   bool pureTween() const override;
   static RotateBy* create(float d, float degrees);
+  uint8_t drives() const override { return kDrivesRotation; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   RotateBy* clone() const override;
@@ -285,6 +323,7 @@ class FadeTo : public ActionInterval {
  public:
   bool pureTween() const override;
   static FadeTo* create(float d, uint8_t opacity);
+  uint8_t drives() const override { return kDrivesOpacity; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   FadeTo* clone() const override;
@@ -311,6 +350,7 @@ class TintTo : public ActionInterval {
  public:
   bool pureTween() const override;
   static TintTo* create(float d, uint8_t r, uint8_t g, uint8_t b);
+  uint8_t drives() const override { return kDrivesColor; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   TintTo* clone() const override;
@@ -322,6 +362,7 @@ class TintBy : public ActionInterval {
  public:
   bool pureTween() const override;
   static TintBy* create(float d, int16_t dr, int16_t dg, int16_t db);
+  uint8_t drives() const override { return kDrivesColor; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   TintBy* clone() const override;
@@ -450,6 +491,8 @@ class Sequence : public ActionInterval {
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
   void applyWaited() override;
+  bool span(Span& s, bool fresh) const override;
+  bool carry(double t, double& over) override;
   Sequence* clone() const override;
   Sequence* reverse() const override;
   void complete() override;
@@ -505,6 +548,8 @@ class Repeat : public ActionInterval {
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
   void applyWaited() override;
+  bool span(Span& s, bool fresh) const override;
+  bool carry(double t, double& over) override;
   Repeat* clone() const override;
   Repeat* reverse() const override;
   void complete() override;
@@ -528,6 +573,8 @@ class RepeatForever : public ActionInterval {
   bool waiting(Waiting& w) const override;
   void passWaited(double t) override;
   void applyWaited() override;
+  bool span(Span& s, bool fresh) const override;
+  bool carry(double t, double& over) override;
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
   ActionInterval* getInnerAction() const { return inner_; }
@@ -566,6 +613,7 @@ class ActionEase : public ActionInterval {
   void stop() override;
   ActionInterval* getInnerAction() const { return inner_; }
   virtual float ease(float t) const = 0;
+  uint8_t drives() const override { return inner_->drives(); }
   void complete() override;
 
  protected:

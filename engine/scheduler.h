@@ -74,6 +74,8 @@ class ActionManager {
   void update(float dt);
   // A node that enters counts its waiting actions from this moment.
   void restamp(const Node* target);
+  // The steps made so far, of actions that did not wait through the frame.
+  uint64_t stepsMade() const;
 
  private:
   struct Impl;
