@@ -91,7 +91,7 @@ bool DelayTime::span(Span& s, bool fresh) const {
 
 // As a step would end it; only a composite's span carries a tween or delay past its end.
 bool ActionInterval::carry(double t, double& over) {
-  if (typeid(*this) != typeid(DelayTime) && !(pureTween() && drives() != 0)) {
+  if (!(pureTween() && drives() != 0) && typeid(*this) != typeid(DelayTime)) {
     passWaited(t);
     return false;
   }
@@ -169,7 +169,18 @@ bool spanWait(const FiniteTimeAction::Span& s, Action::Waiting& w) {
 
 }  // namespace
 
+// A composite's span from its start is worked out once: it depends only on what it is made of.
+#define STAGE_SPAN_FRESH_ONCE(s, fresh)                                      \
+  if (!(fresh)) return spanNow(s, false);                                   \
+  if (freshSpans_ < 0) freshSpans_ = spanNow(freshSpan_, true) ? 1 : 0; \
+  if (freshSpans_) s = freshSpan_;                                          \
+  return freshSpans_ != 0;
+
 bool Sequence::span(Span& s, bool fresh) const {
+  STAGE_SPAN_FRESH_ONCE(s, fresh)
+}
+
+bool Sequence::spanNow(Span& s, bool fresh) const {
   const size_t n = actions_.size();
   size_t i = 0;
   if (fresh ? n == 0 : firstTick_ || !started_ || current_ >= n) return false;
@@ -258,6 +269,10 @@ void Spawn::applyWaited() {
 }
 
 bool Repeat::span(Span& s, bool fresh) const {
+  STAGE_SPAN_FRESH_ONCE(s, fresh)
+}
+
+bool Repeat::spanNow(Span& s, bool fresh) const {
   if (fresh ? times_ == 0 : firstTick_ || !innerActive_ || done_ >= times_) return false;
   if (!inner_->span(s, fresh)) return false;
   if (!fresh) noteClock(s, acc_);
@@ -316,6 +331,10 @@ void Repeat::passWaited(double t) {
 void Repeat::applyWaited() { inner_->applyWaited(); }
 
 bool RepeatForever::span(Span& s, bool fresh) const {
+  STAGE_SPAN_FRESH_ONCE(s, fresh)
+}
+
+bool RepeatForever::spanNow(Span& s, bool fresh) const {
   if (!fresh && firstTick_) return false;
   if (!inner_->span(s, fresh)) return false;
   const bool ends = s.whole;
@@ -356,5 +375,7 @@ void RepeatForever::passWaited(double t) {
 }
 
 void RepeatForever::applyWaited() { inner_->applyWaited(); }
+
+#undef STAGE_SPAN_FRESH_ONCE
 
 }  // namespace stage

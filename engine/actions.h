@@ -505,6 +505,12 @@ class Sequence : public ActionInterval {
   size_t current_ = 0;
   bool started_ = false;
   float lastT_ = -1;
+
+ private:
+  bool spanNow(Span& s, bool fresh) const;
+  // Its span from its start, asked after every step of the composite around it: made once.
+  mutable Span freshSpan_;
+  mutable signed char freshSpans_ = -1;
 };
 
 // Runs its members together; lasts as long as the longest.
@@ -559,6 +565,11 @@ class Repeat : public ActionInterval {
   FiniteTimeAction* inner_ = nullptr;
   unsigned times_ = 1, done_ = 0;
   bool innerActive_ = false;
+
+ private:
+  bool spanNow(Span& s, bool fresh) const;
+  mutable Span freshSpan_;
+  mutable signed char freshSpans_ = -1;
 };
 
 // Runs until stopped. An inner action of no length runs once per frame.
@@ -581,6 +592,11 @@ class RepeatForever : public ActionInterval {
 
  protected:
   ActionInterval* inner_ = nullptr;
+
+ private:
+  bool spanNow(Span& s, bool fresh) const;
+  mutable Span freshSpan_;
+  mutable signed char freshSpans_ = -1;
 };
 
 class Speed : public Action {
