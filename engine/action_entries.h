@@ -168,6 +168,7 @@ struct ActionBook {
   bool fitsClock(ActionEntry* e);
   void settle(ActionEntry* e);
   void flush();
+  void flushTweens();
   void dropStale();
   void place();
 };

@@ -10,7 +10,10 @@
 // and that stays below 2^(52 + clockGrain): each reading and their difference are exact, so
 // this is exactly the sum a visit per frame would have made. A frame that would break this (a
 // finer time, a negative or non-finite one, or a clock grown too large) first hands every queued
-// entry its time and has the pass visit it, as before, and the clock starts again from 0.
+// entry its time and has the pass visit it, as before, and the clock starts again from 0. So
+// does a frame of no time for the entries with tweens: a tween stepped in it sets what it drives
+// again, over whatever other code wrote since; a delay or a frame animation stepped in it does
+// nothing, and waits on through it.
 // With tweens stepped in every frame (setTweensWait(false)) nothing is queued either: every entry
 // is visited in every frame, the reference for what the queue must leave unchanged.
 #include <algorithm>
@@ -36,7 +39,7 @@ bool exactWait(const ActionSlot& s) { return s.top + s.left < s.exactBelow * 0.5
 
 // Whether the waiting action of slot s may be owed dt more without a step.
 bool oweMore(ActionSlot& s, double dt, int dtGrain) {
-  if (!(dt >= 0)) return false;
+  if (!(dt >= 0) || (dt == 0 && s.tweens)) return false;
   if (dtGrain < s.grain) {
     s.grain = dtGrain;
     s.exactBelow = pow2(53 + dtGrain);
@@ -63,6 +66,16 @@ void ActionBook::flush() {
   items = 0;
 }
 
+// Has the pass visit the queued entries with tweens; their items stay behind, stale.
+void ActionBook::flushTweens() {
+  for (std::vector<Due>& bucket : wheel)
+    for (const Due& d : bucket)
+      if (!d.stale() && d.entry->tweensAll) {
+        unqueue(d.entry);
+        walk(d.entry);
+      }
+}
+
 void ActionBook::dropStale() {
   items = 0;
   for (std::vector<Due>& bucket : wheel) {
@@ -80,6 +93,8 @@ void ActionBook::begin(float dt, int dtGrain) {
     clock = 0;
     stepBelow = HUGE_VAL;
     if (dt >= 0) clockGrain = dtGrain;
+  } else if (dt == 0) {
+    flushTweens();
   }
   clockBefore = clock;
   clockAfter = absorbed ? clock + dt : clock;
@@ -185,7 +200,8 @@ void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
     return;
   }
   if (e->waitsAll) {
-    if (dt >= 0 && dtGrain >= e->grainMax && dt < e->stepBelow && e->owedAll + dt < e->leftAll) {
+    if (dt >= 0 && !(dt == 0 && e->tweensAll) && dtGrain >= e->grainMax && dt < e->stepBelow &&
+        e->owedAll + dt < e->leftAll) {
       e->owedAll += dt;
       if (e->tweensAll) target->owed_ = true;
       settle(e);

@@ -187,6 +187,42 @@ TEST_F(TweenWaitsTest, WhatIsReadIsWhatSteppingEveryFrameGives) {
   }
 }
 
+// A stepped tween sets what it drives in every frame, one of no time too, over whatever other code
+// wrote since: a waiting one must do the same, from between frames and from inside the pass.
+TEST_F(TweenWaitsTest, AFrameOfNoTimeSetsOverWhatOtherCodeWrote) {
+  const std::vector<float> dts = {1.0f / 60, 0.0f, 1.0f / 60, 1.0f / 60, 0.0f, 0.0f, 1.0f / 30};
+  auto run = [&](bool wait, bool inThePass) {
+    director()->getActionManager()->setTweensWait(wait);
+    std::vector<std::string> looks;
+    Node* before = Node::create();  // its actions come before the tweened node's in the pass
+    scene()->addChild(before);
+    Node* n = Node::create();
+    scene()->addChild(n);
+    auto write = [n] {
+      n->setPosition(n->getPosition() + Vec2(1, -1));
+      n->setOpacity(static_cast<uint8_t>(n->getOpacity() - 3));
+    };
+    if (inThePass) before->runAction(RepeatForever::create(Sequence::create(CallFunc::create(write), DelayTime::create(0.05f))));
+    n->runAction(Sequence::create(MoveTo::create(4.0f, Vec2(300, 20)), CallFunc::create([] {})));
+    n->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.7f, 10), FadeTo::create(0.7f, 250))));
+    for (int frame = 1; frame <= 240; ++frame) {
+      if (!inThePass && frame % 3 == 0) write();
+      director()->tick(dts[static_cast<size_t>(frame) % dts.size()]);
+      looks.push_back(look(n));
+    }
+    n->removeFromParent();
+    before->removeFromParent();
+    return looks;
+  };
+  for (bool inThePass : {false, true}) {
+    SCOPED_TRACE(inThePass ? "in the pass" : "between frames");
+    const std::vector<std::string> stepped = run(false, inThePass);
+    const std::vector<std::string> waited = run(true, inThePass);
+    ASSERT_EQ(waited.size(), stepped.size());
+    for (size_t i = 0; i < stepped.size(); ++i) ASSERT_EQ(waited[i], stepped[i]) << "frame " << i + 1;
+  }
+}
+
 TEST_F(TweenWaitsTest, AWaitingTweenSetsNothingUntilRead) {
   CountingNode* n = CountingNode::create();
   scene()->addChild(n);
