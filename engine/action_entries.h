@@ -46,8 +46,8 @@ struct ActionEntry {
   // by none (its target is paused or away, or it has no live action) until that changes.
   enum class Where : uint8_t { Walked, Queued, Parked };
 
-  Node* target;
-  uint64_t seq;  // the pass's order
+  Node* target = nullptr;
+  uint64_t seq = 0;  // the pass's order
   std::vector<ActionSlot> slots;
   Where where = Where::Parked;
   // While every live slot waits, the pass owes the entry instead of each slot (owedAll, not
@@ -66,7 +66,7 @@ struct ActionEntry {
   double handedAll = 0;
   // While queued: owedAll is what it was owed up to the queue's clock `since`.
   double since = 0;
-  ActionBook* book;
+  ActionBook* book = nullptr;
   bool linked = true;   // the target points here, and lives
   double stepBelow = HUGE_VAL;  // while it waits, the frame times its slots' waits allow
 };
@@ -90,10 +90,17 @@ inline double pow2(int n) {
 }
 
 struct ActionBook {
-  std::vector<std::unique_ptr<ActionEntry>> entries;  // in order of seq
-  std::vector<ActionEntry*> dirty;                    // entries to compact
-  size_t dead = 0;     // entries left empty, dropped in batches
-  uint64_t seqs = 0;   // the last seq given
+  // Entries live in blocks and are never freed before the book: one compacted empty is made
+  // again for the next target, with its room for slots, as nodes with actions come and go by
+  // the hundred a minute. A made entry is as new but for its ticket, which only grows, so that
+  // the wheel's items for its past lives stay stale.
+  static constexpr size_t kBlock = 32;
+  std::vector<std::unique_ptr<ActionEntry[]>> blocks;
+  size_t blockUsed = kBlock;        // of the last block
+  std::vector<ActionEntry*> spare;  // compacted empty, to be made again
+  bool reuse = true;
+  std::vector<ActionEntry*> dirty;  // entries to compact
+  uint64_t seqs = 0;                // the last seq given
   bool tweensWait = true;
   // Passes over the lists in progress (the frame's update, removal loops, which may nest when a
   // released action frees a node); the lists are compacted only when none is left.

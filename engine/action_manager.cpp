@@ -41,8 +41,22 @@ ActionEntry* ActionBook::find(const Node* target) const {
 }
 
 ActionEntry* ActionBook::make(Node* target) {
-  entries.push_back(std::make_unique<ActionEntry>());
-  ActionEntry* e = entries.back().get();
+  ActionEntry* e;
+  if (!spare.empty()) {
+    e = spare.back();
+    spare.pop_back();
+    std::vector<ActionSlot> slots = std::move(e->slots);
+    const uint32_t ticket = e->ticket;
+    *e = ActionEntry();
+    e->slots = std::move(slots);
+    e->ticket = ticket;
+  } else {
+    if (blockUsed == kBlock) {
+      blocks.push_back(std::make_unique<ActionEntry[]>(kBlock));
+      blockUsed = 0;
+    }
+    e = &blocks.back()[blockUsed++];
+  }
   e->target = target;
   e->book = this;
   e->seq = ++seqs;
@@ -176,6 +190,7 @@ void ActionBook::kill(ActionEntry* e, size_t i) {
 
 void ActionBook::compact() {
   if (dirty.empty() || busy) return;
+  bool emptied = false;
   for (ActionEntry* e : dirty) {
     e->dirty = false;
     e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const ActionSlot& s) { return !s.alive; }),
@@ -186,24 +201,18 @@ void ActionBook::compact() {
       e->target->actionEntry_ = nullptr;
       e->linked = false;
     }
-    ++dead;
+    emptied = true;
+  }
+  // An emptied entry may still stand in the lists of the next pass (outside a pass, the others
+  // are empty): they let go of it before it is made again.
+  if (emptied) {
+    auto empty = [](const ActionEntry* e) { return e->slots.empty(); };
+    walked.erase(std::remove_if(walked.begin(), walked.end(), empty), walked.end());
+    late.erase(std::remove_if(late.begin(), late.end(), empty), late.end());
+    for (ActionEntry* e : dirty)
+      if (e->slots.empty() && reuse) spare.push_back(e);
   }
   dirty.clear();
-  // Drops the empty entries once they are many, keeping the order of the rest; the lists of
-  // the pass let go of them first (the wheel holds them only as stale items).
-  if (dead < 16 || dead * 4 < entries.size()) return;
-  auto empty = [](const ActionEntry* e) { return e->slots.empty(); };
-  walked.erase(std::remove_if(walked.begin(), walked.end(), empty), walked.end());
-  late.erase(std::remove_if(late.begin(), late.end(), empty), late.end());
-  dropStale();
-  size_t kept = 0;
-  for (size_t r = 0; r < entries.size(); ++r) {
-    if (entries[r]->slots.empty()) continue;
-    if (kept != r) entries[kept] = std::move(entries[r]);
-    ++kept;
-  }
-  entries.resize(kept);
-  dead = 0;
 }
 
 void actionTargetChanged(ActionEntry* e) { e->book->targetChanged(e); }
@@ -219,16 +228,22 @@ using detail::ActionSlot;
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
-  std::vector<std::unique_ptr<ActionEntry>> entries;
-  entries.swap(impl_->entries);
+  // The entries in use, in the order they were made.
+  std::vector<ActionEntry*> entries;
+  for (const auto& block : impl_->blocks)
+    for (size_t i = 0; i < ActionBook::kBlock; ++i) {
+      ActionEntry* e = &block[i];
+      if (e->book && (e->linked || !e->slots.empty())) entries.push_back(e);
+    }
+  std::sort(entries.begin(), entries.end(), [](const ActionEntry* a, const ActionEntry* b) { return a->seq < b->seq; });
   // A linked entry has a live target; it owes nothing once its actions are gone.
-  for (auto& e : entries)
+  for (ActionEntry* e : entries)
     if (e->linked) {
       e->target->owed_ = false;
       e->target->actionEntry_ = nullptr;
       e->linked = false;
     }
-  for (auto& e : entries)
+  for (ActionEntry* e : entries)
     for (ActionSlot& s : e->slots)
       if (s.alive) {
         s.alive = false;
@@ -311,6 +326,8 @@ void ActionManager::freshen(Node* target) {
 }
 
 void ActionManager::setTweensWait(bool on) { impl_->tweensWait = on; }
+
+void ActionManager::setEntriesReused(bool on) { impl_->reuse = on; }
 
 void ActionManager::restamp(const Node* target) {
   ActionEntry* e = impl_->find(target);

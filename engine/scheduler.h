@@ -64,6 +64,9 @@ class ActionManager {
   // Whether pure tweens may wait unstepped (the default); off, they are stepped in every frame,
   // as a reference for what waiting must leave unchanged.
   void setTweensWait(bool on);
+  // Whether an entry left without actions is made again for the next target (the default); off,
+  // every target's entry is new, as a reference for what reuse must leave unchanged.
+  void setEntriesReused(bool on);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
   void removeActionByTag(int tag, Node* target);
