@@ -13,7 +13,9 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/node.h"
+#include "engine/progress_timer.h"
 #include "engine/scheduler.h"
+#include "engine/sprite.h"
 #include "tests/support/engine_test.h"
 
 namespace stage {
@@ -31,7 +33,8 @@ std::string hex(float f) {
 
 std::string look(const Node* n) {
   const Color3B c = n->getColor();
-  return hex(n->getPositionX()) + "," + hex(n->getPositionY()) + " s" + hex(n->getScaleX()) + "," +
+  const auto* bar = dynamic_cast<const ProgressTimer*>(n);
+  return (bar ? "p" + hex(bar->getPercentage()) + " " : std::string()) + hex(n->getPositionX()) + "," + hex(n->getPositionY()) + " s" + hex(n->getScaleX()) + "," +
          hex(n->getScaleY()) + " r" + hex(n->getRotation()) + " o" + std::to_string(n->getOpacity()) + " c" +
          std::to_string(c.r) + "." + std::to_string(c.g) + "." + std::to_string(c.b) + " n" +
          std::to_string(n->getNumberOfRunningActions());
@@ -42,6 +45,7 @@ using Mark = std::function<void(const char*)>;
 struct Composite {
   const char* name;
   std::function<Action*(Node* n, const Mark& mark)> make;
+  bool bar = false;  // on a progress bar
 };
 
 FiniteTimeAction* Call(const Mark& mark, const char* what) {
@@ -128,6 +132,13 @@ const std::vector<Composite>& composites() {
                             8),
              Call(mark, "tinted"), FadeOut::create(1.5f), FadeIn::create(0.5f));
        }},
+      {"a bar filled in halves, beside a longer fill",
+       [](Node* n, const Mark&) {
+         n->runAction(ProgressTo::create(3.0f, 90));
+         return RepeatForever::create(Sequence::create(ProgressFromTo::create(0.35f, 0, 50), ProgressFromTo::create(0.35f, 50, 100),
+                                                       ProgressTo::create(0.3f, 20), DelayTime::create(0.1f)));
+       },
+       true},
       {"delays only, then a call-back",
        [](Node*, const Mark& mark) {
          return RepeatForever::create(
@@ -150,7 +161,7 @@ const std::vector<Frames>& patterns() {
       {"a steady time that is no power of two", [](int) { return 0.0173f; }},
       {"uneven frames",
        [](int f) {
-         static const float dts[] = {1.0f / 60, 0.1f, 1e-3f, 1.0f / 30, 0.333333f, 2e-4f};
+         static const float dts[] = {1.0f / 60, 0.1f, 1e-3f, 1.0f / 30, 0.333333f, 0.0f};
          return dts[f % 6];
        }},
       {"a long frame now and then", [](int f) { return f % 50 == 0 ? 2.5f : 1.0f / 60; }},
@@ -174,7 +185,7 @@ class SpannedWaitsTest : public EngineTest {
     int frame = 0;
     Node* before = Node::create();  // its entry comes before the tweened node's in the pass
     scene()->addChild(before);
-    Node* n = Node::create();
+    Node* n = c.bar ? static_cast<Node*>(ProgressTimer::create(Sprite::create())) : Node::create();
     scene()->addChild(n);
     n->retain();
     Node* after = Node::create();

@@ -82,8 +82,8 @@ TEST_F(FloorWaitsTest, TheAutomatedFloorShowsWhatSteppingEveryFrameShowsForFewSt
     for (size_t k = 0; k < stepped.looks[i].size(); ++k)
       ASSERT_EQ(waited.looks[i][k], stepped.looks[i][k]) << "look " << i << ", node " << k;
   }
-  // Waiting only within members, about 15 a frame.
-  EXPECT_LT(waited.stepsPerFrame, 12.5) << "stepped in every frame: " << stepped.stepsPerFrame;
+  // Waiting only within members, about 12.5 a frame.
+  EXPECT_LT(waited.stepsPerFrame, 10.5) << "stepped in every frame: " << stepped.stepsPerFrame;
 }
 
 }  // namespace
