@@ -161,6 +161,19 @@ struct ActionBook {
   // Has the pass visit an entry: this pass if it is still ahead, else the next.
   void walk(ActionEntry* e);
   void spill(ActionEntry* e);
+  // Hands what an entry out of the queue is owed to its slots: exact, as both are exact sums of
+  // frame times.
+  static void handOut(ActionEntry* e) {
+    if (!e->waitsAll) return;
+    e->waitsAll = false;
+    if (e->owedAll != 0 || e->handedAll != 0)
+      for (ActionSlot& s : e->slots)
+        if (s.alive && s.left > 0) {
+          s.owed += e->owedAll;
+          if (s.tweens) s.handed += e->handedAll;
+        }
+    e->owedAll = e->handedAll = 0;
+  }
   static void gather(ActionEntry* e, uint64_t frame);
   void freshen(ActionEntry* e);
   // The target's running or paused state changed.
@@ -174,6 +187,7 @@ struct ActionBook {
   void visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame);
   bool fitsClock(ActionEntry* e);
   void settle(ActionEntry* e);
+  void requeue(ActionEntry* e);
   void flush();
   void flushTweens();
   void dropStale();

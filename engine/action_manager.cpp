@@ -81,21 +81,13 @@ void ActionBook::walk(ActionEntry* e) {
   }
 }
 
-// Hands what the entry is owed to its slots: exact, as both are exact sums of frame times.
+// Hands what the entry is owed to its slots, taking it out of the queue first.
 void ActionBook::spill(ActionEntry* e) {
   if (e->where == Where::Queued) {
     unqueue(e);
     walk(e);
   }
-  if (!e->waitsAll) return;
-  e->waitsAll = false;
-  if (e->owedAll != 0 || e->handedAll != 0)
-    for (ActionSlot& s : e->slots)
-      if (s.alive && s.left > 0) {
-        s.owed += e->owedAll;
-        if (s.tweens) s.handed += e->handedAll;
-      }
-  e->owedAll = e->handedAll = 0;
+  handOut(e);
 }
 
 // After a pass over its slots: whether every live slot now waits, and until when at least.

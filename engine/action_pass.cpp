@@ -126,7 +126,25 @@ void ActionBook::begin(float dt, int dtGrain) {
     late.push_back(d.entry);
   }
   due.clear();
-  std::sort(late.begin(), late.end(), earlierSeq);
+  // The frame's work in seq order: mostly a few entries come due among a few walked ones.
+  if (late.empty()) {
+    work.swap(walked);
+    return;
+  }
+  if (late.size() <= 16) {
+    for (size_t i = 1; i < late.size(); ++i) {
+      ActionEntry* e = late[i];
+      size_t j = i;
+      for (; j > 0 && late[j - 1]->seq > e->seq; --j) late[j] = late[j - 1];
+      late[j] = e;
+    }
+  } else {
+    std::sort(late.begin(), late.end(), earlierSeq);
+  }
+  if (walked.empty()) {
+    work.swap(late);
+    return;
+  }
   work.resize(walked.size() + late.size());
   std::merge(walked.begin(), walked.end(), late.begin(), late.end(), work.begin(), earlierSeq);
   walked.clear();
@@ -137,7 +155,6 @@ void ActionBook::begin(float dt, int dtGrain) {
 // whose clocks are coarser takes that grain now, as the first such frame time would give it,
 // if its sums stay exact at it (else nothing changes and the visits go on as before).
 bool ActionBook::fitsClock(ActionEntry* e) {
-  if (e->grainMax <= clockGrain) return true;
   const double exactBelow = pow2(53 + clockGrain);
   for (const ActionSlot& s : e->slots)
     if (s.alive && s.grain > clockGrain && !(s.top + s.left < exactBelow * 0.5)) return false;
@@ -157,7 +174,13 @@ void ActionBook::settle(ActionEntry* e) {
     e->where = Where::Parked;
     return;
   }
-  if (!e->waitsAll || !tweensWait || !fitsClock(e)) {
+  requeue(e);
+}
+
+// Where an entry with live actions on a running target goes after its visit: walked in the next
+// pass, or queued while all of them wait.
+void ActionBook::requeue(ActionEntry* e) {
+  if (!e->waitsAll || !tweensWait || (e->grainMax > clockGrain && !fitsClock(e))) {
     kept.push_back(e);
     return;
   }
@@ -204,10 +227,10 @@ void ActionBook::visit(ActionEntry* e, float dt, int dtGrain, uint64_t frame) {
         e->owedAll + dt < e->leftAll) {
       e->owedAll += dt;
       if (e->tweensAll) target->owed_ = true;
-      settle(e);
+      requeue(e);  // nothing ran since the checks above
       return;
     }
-    spill(e);
+    handOut(e);  // it is not queued in the pass
   }
   bool held = false;  // the target is retained around the steps, which may remove it
   bool broke = false;
