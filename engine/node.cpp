@@ -43,6 +43,29 @@ void sinCosDegrees(float deg, float& s, float& c) {
   c = std::cos(rad);
 }
 
+// The children as they are now, each retained by the caller, for hooks that may change the list:
+// on the stack for the few that most nodes have.
+class ChildrenNow {
+ public:
+  explicit ChildrenNow(const std::vector<Node*>& children) : size_(children.size()) {
+    if (size_ > kOnStack) {
+      heap_.assign(children.begin(), children.end());
+      at_ = heap_.data();
+    } else {
+      std::copy(children.begin(), children.end(), stack_);
+    }
+  }
+  Node** begin() { return at_; }
+  Node** end() { return at_ + size_; }
+
+ private:
+  static constexpr size_t kOnStack = 8;
+  size_t size_;
+  Node* stack_[kOnStack];
+  std::vector<Node*> heap_;
+  Node** at_ = stack_;
+};
+
 }  // namespace
 
 Node* Node::create() {
@@ -161,7 +184,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     if (c->parent_ == this) removeChild(c, cleanup);
@@ -304,7 +327,7 @@ void Node::setRunningState(bool running) {
 
 void Node::onEnter() {
   setRunningState(true);
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     if (c->parent_ == this && !c->running_) c->onEnter();
@@ -313,7 +336,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     if (c->parent_ == this) c->onEnterTransitionDidFinish();
@@ -322,7 +345,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     if (c->parent_ == this) c->onExitTransitionDidStart();
@@ -332,7 +355,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
   setRunningState(false);
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     if (c->parent_ == this && c->running_) c->onExit();
@@ -344,7 +367,7 @@ void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   unscheduleUpdate();
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     c->cleanup();
@@ -440,7 +463,7 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::enumerate(const std::function<void(Node*)>& visit) {
   visit(this);
-  std::vector<Node*> children = children_;
+  ChildrenNow children(children_);
   for (Node* c : children) c->retain();
   for (Node* c : children) {
     if (c->parent_ == this) c->enumerate(visit);

@@ -270,8 +270,9 @@ void ParticleSystem::playWaiting() {
   runs.push_back(WaitRun{waiting_.passed, waiting_.dt});
   waiting_.passed = 0;
   waiting_.left = 0;
+  // Once stopped with none left, a step changes nothing: the rest of the frames need no play.
   for (const WaitRun& r : runs)
-    for (uint32_t i = 0; i < r.count; ++i) step(r.dt);
+    for (uint32_t i = 0; i < r.count && (active_ || live_ > 0); ++i) step(r.dt);
   if (waitRuns_.empty()) {
     runs.clear();
     waitRuns_.swap(runs);  // keeps the storage

@@ -134,9 +134,10 @@ SpriteFrame::~SpriteFrame() {
   if (texture_) texture_->release();
 }
 
-std::string SpriteFrame::getPictureName() const {
+const std::string& SpriteFrame::getPictureName() const {
+  static const std::string kNone;
   if (!name_.empty()) return name_;
-  return texture_ ? texture_->getFileName() : std::string();
+  return texture_ ? texture_->getFileName() : kNone;
 }
 
 SpriteFrame* SpriteFrame::clone() const {

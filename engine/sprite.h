@@ -89,7 +89,7 @@ class SpriteFrame : public Object {
   // The untrimmed picture's size: the content size of a sprite showing the frame.
   const Size& getOriginalSize() const { return originalSize_; }
   // The picture's name for dumps and placeholders: the frame name, else the texture's file name.
-  std::string getPictureName() const;
+  const std::string& getPictureName() const;
   // How a placeholder of this frame is drawn when no real art exists: "" (filled), "outline"
   // (border only: frames and fronts that the real art leaves open) or "dim" (half transparent:
   // dimmers and overlays).
