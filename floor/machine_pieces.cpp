@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/seams.h"
 #include "engine/sprite.h"
+#include "floor/rest_as_new.h"
 #include "ui/custom_actions.h"
 #include "ui/effects.h"
 
@@ -147,21 +148,7 @@ void KeptPiece::restoreRows(const Piece& piece, Node* parent, size_t& at, bool t
     const size_t k = at++;
     auto* sprite = static_cast<Sprite*>(nodes_[k]);
     // What MakeNode gives a new sprite of the row.
-    sprite->setSpriteFrame(frames_[k]);
-    sprite->setAnchorPoint(row.anchor);
-    sprite->setIgnoreAnchorPointForPosition(false);
-    sprite->setScale(row.scaleX, row.scaleY);
-    sprite->setRotation(row.rotation);
-    sprite->setVisible(row.visible);
-    sprite->setColor(Color3B());
-    sprite->setCascadeOpacityEnabled(false);
-    sprite->setCascadeColorEnabled(false);
-    sprite->setFlippedX(false);
-    sprite->setFlippedY(false);
-    sprite->setTag(-1);
-    if (!sprite->getName().empty()) sprite->setName("");
-    sprite->setGlobalZOrder(0);
-    if (sprite->isPaused()) sprite->resume();
+    RestAsNew(sprite, frames_[k], NewLook{row.anchor, row.scaleX, row.scaleY, row.rotation, row.visible});
     PutAtRest(piece, i, sprite, extent);
     for (const Piece& child : piece.children) restoreRows(child, sprite, at, false);
     if (top) parent->addChild(sprite, row.z);

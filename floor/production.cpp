@@ -36,12 +36,9 @@ int cycleSeconds(double duration) {
   return duration <= 0 ? 0 : static_cast<int>(duration);
 }
 
-Sprite* box(Node* parent, Vec2 pos, int z) {
+Sprite* box(KeptBoxes& boxes, Node* parent, Vec2 pos, int z) {
   static const std::string kPicture = "PAF_PackingMachine_Box.png";
-  Sprite* s = TPSprite::create(kPicture);
-  s->setPosition(pos);
-  parent->addChild(s, z);
-  return s;
+  return boxes.take(kPicture, parent, pos, z);
 }
 
 void pulse(Node* node, float to, float each, unsigned times) {
@@ -129,7 +126,7 @@ void Playarea::AutoCollectCallBack(int i) {
 
 void Playarea::GiftCreateFromMachine(int i, const Vec2& p) {
   if (i < 0 || i >= 10 || !FloorBG[i]) return;
-  Sprite* gift = box(FloorBG[i], p, 10);
+  Sprite* gift = box(Boxes, FloorBG[i], p, 10);
   gift->setAnchorPoint(Vec2(0.5f, 0.15f));
   ProductionChains& kept = Chains[static_cast<size_t>(i)];
   // The way to the lift ends at the height the box starts at.
@@ -163,7 +160,7 @@ void Playarea::GiftMoveINLift(int i) {
   }));
 
   const Vec2 arrow = LiftArrow[i]->getPosition();
-  Sprite* gift = box(FloorScrollView, Vec2(arrow.x - 5, arrow.y + 2), 20);
+  Sprite* gift = box(Boxes, FloorScrollView, Vec2(arrow.x - 5, arrow.y + 2), 20);
   gift->setScale(1.3f);
   // A faster gift speed shortens the ride, down to the factor's floor.
   float f = kLiftFactorMax - getGiftMovementSpeed();

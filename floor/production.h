@@ -6,6 +6,7 @@
 #include "engine/actions.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
+#include "floor/kept_boxes.h"
 
 // The chains a floor runs at every cycle. Each is made once and run again once no target holds
 // it any more: an action keeps its running state, so a chain still running is never shared.
@@ -44,4 +45,5 @@ struct PlayareaProduction {
   double StorageBoxCount = 0;  // boxes delivered since the truck last collected
   double StorageProfit = 0;    // coins waiting for the truck
   std::array<ProductionChains, 10> Chains{};
+  KeptBoxes Boxes;
 };

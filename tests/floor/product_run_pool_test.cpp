@@ -18,6 +18,7 @@
 #include "floor/product_run_pool.h"
 #include "floor/product_run_table.h"
 #include "tests/floor/building_fixture.h"
+#include "tests/floor/node_looks.h"
 
 namespace {
 
@@ -25,45 +26,8 @@ using stage::Node;
 using stage::Vec2;
 using productrun::RunPool;
 
-// Every node under root, depth first in child order, with all a run or a new sprite sets.
-std::vector<std::string> look(Node* root) {
-  std::vector<std::string> out;
-  root->enumerate([&](Node* n) {
-    const stage::Color3B c = n->getColor();
-    std::string s = hex(n->getPositionX()) + "," + hex(n->getPositionY()) + " r" + hex(n->getRotation()) + " s" +
-                    hex(n->getScaleX()) + "," + hex(n->getScaleY()) + " o" + std::to_string(n->getOpacity()) +
-                    (n->isVisible() ? "" : " hidden") + " t" + std::to_string(n->getTag()) + " z" +
-                    std::to_string(n->getLocalZOrder()) + " g" + hex(n->getGlobalZOrder()) + " a" +
-                    std::to_string(n->getNumberOfRunningActions()) + " k" + hex(n->getAnchorPoint().x) + "," +
-                    hex(n->getAnchorPoint().y) + " c" + hex(n->getContentSize().width) + "," +
-                    hex(n->getContentSize().height) + " rgb" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-                    std::to_string(c.b) + (n->isCascadeOpacityEnabled() ? " co" : "") +
-                    (n->isCascadeColorEnabled() ? " cc" : "") + (n->isRunning() ? "" : " off") +
-                    (n->isPaused() ? " paused" : "") + " n'" + n->getName() + "' #" +
-                    std::to_string(n->getChildrenCount());
-    if (auto* sprite = dynamic_cast<stage::Sprite*>(n)) {
-      const stage::Rect& r = sprite->getTextureRect();
-      s += " '" + sprite->getPictureName() + "' x'" +
-           (sprite->getTexture() ? sprite->getTexture()->getFileName() : "") + "' q" + hex(r.origin.x) + "," +
-           hex(r.origin.y) + "," + hex(r.size.width) + "," + hex(r.size.height) +
-           (sprite->isTextureRectRotated() ? " rot" : "") + " d" + hex(sprite->getFrameOffset().x) + "," +
-           hex(sprite->getFrameOffset().y) + (sprite->isFlippedX() ? " fx" : "") + (sprite->isFlippedY() ? " fy" : "") +
-           (sprite->isPictureMissing() ? " missing" : "");
-    }
-    out.push_back(s);
-  });
-  return out;
-}
-
-using Looks = std::vector<std::vector<std::string>>;
-
-void expectSame(const Looks& kept, const Looks& fresh) {
-  ASSERT_EQ(kept.size(), fresh.size());
-  for (size_t k = 0; k < fresh.size(); ++k) {
-    ASSERT_EQ(kept[k].size(), fresh[k].size()) << "look " << k;
-    for (size_t i = 0; i < fresh[k].size(); ++i) ASSERT_EQ(kept[k][i], fresh[k][i]) << "look " << k << ", node " << i;
-  }
-}
+using node_looks::Looks;
+using node_looks::expectSame;
 
 std::vector<uint32_t> draws(unsigned seed) {
   std::mt19937 g(seed);
@@ -90,7 +54,7 @@ class ProductRunPoolTest : public BuildingTest {
     for (int f = 1; f <= 60 * 120; ++f) {
       if (f % 900 == 0) floor_->FloorScrollView->jumpToPercentVertical((f / 900) % 2 ? 100.0f : 0.0f);
       frame();
-      if (f % 7 == 0 || f % 60 == 1) looks.push_back(look(scene()));
+      if (f % 7 == 0 || f % 60 == 1) looks.push_back(node_looks::look(scene()));
     }
     looks.push_back({std::to_string(random().drawsMade())});
     return looks;
@@ -128,7 +92,7 @@ class ProductRunPoolTest : public BuildingTest {
       }
       if (f % 250 == 0) director()->tick(2.0f);
       else frame();
-      if (f % 5 == 0) looks.push_back(look(scene()));
+      if (f % 5 == 0) looks.push_back(node_looks::look(scene()));
     }
     looks.push_back(handOvers);
     looks.push_back({std::to_string(random().drawsMade())});
@@ -154,7 +118,7 @@ class ProductRunPoolTest : public BuildingTest {
     Looks looks;
     for (int f = 0; f < 90; ++f) {
       frame();
-      looks.push_back(look(wall));
+      looks.push_back(node_looks::look(wall));
     }
     return looks;
   }
@@ -175,7 +139,7 @@ class ProductRunPoolTest : public BuildingTest {
     Looks looks;
     for (int f = 0; f < 9 * 60; f += 3) {
       tickFrames(3);
-      looks.push_back(look(wall));
+      looks.push_back(node_looks::look(wall));
     }
     return looks;
   }
