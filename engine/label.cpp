@@ -170,7 +170,10 @@ void Label::enableBold() {
   relayout();
 }
 
-float Label::getBoldStrength() const { return bold_ ? renderingSize_ / 25.0f : 0.0f; }
+float Label::getBoldStrength() const {
+  settle();
+  return bold_ ? renderingSize_ / 25.0f : 0.0f;
+}
 
 void Label::disableEffect() {
   outlineWidth_ = 0;

@@ -99,7 +99,10 @@ class Label : public Node {
   float getTTFFontSize() const { return fontSize_; }
   float getFontSize() const { return fontSize_; }
   // The size the text is laid out and drawn at (smaller than the requested one after shrinking).
-  float getRenderingFontSize() const { return renderingSize_; }
+  float getRenderingFontSize() const {
+    settle();
+    return renderingSize_;
+  }
 
   void setDimensions(float width, float height);
   Size getDimensions() const { return {width_, height_}; }
@@ -149,13 +152,31 @@ class Label : public Node {
   const std::vector<Line>& getLines() const;
   size_t getStringNumLines() const { return getLines().size(); }
   // The laid-out text's extent (without the box).
-  Size getTextSize() const { return textSize_; }
+  Size getTextSize() const {
+    settle();
+    return textSize_;
+  }
   // True when the text fits the box at the rendering size (always true without a box).
-  bool fitsBox() const { return fits_; }
+  bool fitsBox() const {
+    settle();
+    return fits_;
+  }
 
-  // The layout is redone at once after every change, so the content size is always current.
+  // The content size is current after every change. A label with a box of both dimensions (that
+  // does not resize its height) has the box as its content size whatever the text, so its text is
+  // laid out only when the layout is first read; off, every change lays it out at once (the
+  // reference the waiting layouts are checked against).
+  static void setLayoutsWait(bool on);
+
  protected:
   void relayout();
+  // Lays the inputs out now, setting the content size from the layout where setBox says.
+  void layOut(bool setBox);
+  void settle() const {
+    if (stale_) const_cast<Label*>(this)->layOut(false);
+  }
+  // The last change's layout is not made yet (the content size is the box already).
+  bool stale_ = false;
   static Label* make(Type type, const std::string& text, const std::string& font, float fontSize,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
 

@@ -17,6 +17,8 @@ constexpr float kMaxFontSize = 4096;
 // Layouts kept per label; enough for a countdown's or a blinking text's few states.
 constexpr size_t kKeptLayouts = 4;
 
+bool gLayoutsWait = true;
+
 struct Span {  // [begin, end) of code points, without the newline
   size_t begin, end;
 };
@@ -32,11 +34,13 @@ struct Label::Scratch {
 };
 
 const std::vector<Label::Glyph>& Label::getGlyphs() const {
+  settle();
   static const std::vector<Glyph> none;
   return shown_ >= 0 ? kept_[static_cast<size_t>(shown_)].glyphs : none;
 }
 
 const std::vector<Label::Line>& Label::getLines() const {
+  settle();
   static const std::vector<Line> none;
   return shown_ >= 0 ? kept_[static_cast<size_t>(shown_)].lines : none;
 }
@@ -210,10 +214,22 @@ void Label::keepInputs(LayoutInputs& k) const {
   k.overflow = overflow_;
 }
 
+void Label::setLayoutsWait(bool on) { gLayoutsWait = on; }
+
 void Label::relayout() {
+  if (gLayoutsWait && width_ > 0 && height_ > 0 && overflow_ != Overflow::RESIZE_HEIGHT) {
+    stale_ = true;
+    Node::setContentSize(Size(width_, height_));
+    return;
+  }
+  layOut(true);
+}
+
+void Label::layOut(bool setBox) {
+  stale_ = false;
   if (shown_ >= 0) {
     const KeptLayout& k = kept_[static_cast<size_t>(shown_)];
-    if (laysOutAs(k.inputs) && std::memcmp(&getContentSize(), &k.box, sizeof(Size)) == 0) return;
+    if (laysOutAs(k.inputs) && (!setBox || std::memcmp(&getContentSize(), &k.box, sizeof(Size)) == 0)) return;
   }
   // Looked up on the label's own fields: a kept layout costs no copy of the text to find.
   for (const KeptLayout& k : kept_)
@@ -222,7 +238,7 @@ void Label::relayout() {
       renderingSize_ = k.renderingSize;
       fits_ = k.fits;
       textSize_ = k.textSize;
-      Node::setContentSize(k.box);
+      if (setBox) Node::setContentSize(k.box);
       return;
     }
 
@@ -266,7 +282,7 @@ void Label::relayout() {
   renderingSize_ = size;
   fits_ = k.fits;
   textSize_ = k.textSize;
-  Node::setContentSize(k.box);
+  if (setBox) Node::setContentSize(k.box);
 }
 
 }  // namespace stage

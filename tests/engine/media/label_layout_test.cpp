@@ -1,6 +1,8 @@
 // The label's layout (cached metrics, sizes only measured while shrinking, kept layouts laid out
 // again in their own buffers) against the plain reference, bit for bit.
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,37 @@ void applyLook(Label* l, const Look& look, Overflow overflow) {
   l->setOverflow(overflow);
 }
 
-class LabelLayouts : public MediaTest {};
+// A counter, a countdown and a blinking text on labels that shrink, wrap and clamp; more texts
+// than a label keeps layouts of, with returns to earlier ones and settings changed in between.
+const std::vector<std::string> kChangedTexts = {"00:00:02", "00:00:01", "00:00:00",       "1", "1.2K",
+                                                "00:00:02", "999.9Bi",  "00:00:01",       "1", "Daily\nMission",
+                                                "",         "00:00:00", "1.2K"};
+struct Step {
+  const char* what;
+  void (*change)(Label*);
+};
+const Step kSettings[] = {
+    {"nothing", [](Label*) {}},
+    {"same overflow", [](Label* l) { l->setOverflow(l->getOverflow()); }},
+    {"wider", [](Label* l) { l->setDimensions(l->getWidth() + 40, l->getHeight()); }},
+    {"narrower", [](Label* l) { l->setDimensions(std::max(0.0f, l->getWidth() - 40), l->getHeight()); }},
+    {"bigger", [](Label* l) { l->setSystemFontSize(l->getFontSize() + 6); }},
+    {"smaller", [](Label* l) { l->setSystemFontSize(l->getFontSize() - 6); }},
+    {"bold", [](Label* l) { l->enableBold(); }},
+    {"plain", [](Label* l) { l->disableEffect(); }},
+    {"size by hand", [](Label* l) { l->setContentSize(Size(5, 5)); }},
+    {"other font", [](Label* l) { l->setTTFFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", l->getFontSize()); }},
+    {"spaced", [](Label* l) { l->setLineSpacing(-35); }},
+    {"right", [](Label* l) { l->setAlignment(TextHAlignment::RIGHT, TextVAlignment::BOTTOM); }},
+};
+
+class LabelLayouts : public MediaTest {
+ protected:
+  void TearDown() override {
+    Label::setLayoutsWait(true);
+    MediaTest::TearDown();
+  }
+};
 
 TEST_F(LabelLayouts, EveryTextFontBoxAndOverflowLaysOutAsTheReference) {
   size_t cases = 0, shrunk = 0, wrapped = 0;
@@ -124,36 +156,14 @@ TEST_F(LabelLayouts, EveryPrintablePairAndCharacterMeasuresAsTheFontSays) {
 }
 
 TEST_F(LabelLayouts, ALabelChangedAgainAndAgainShowsWhatAFreshOneWould) {
-  // A counter, a countdown and a blinking text on labels that shrink, wrap and clamp; more texts
-  // than a label keeps layouts of, with returns to earlier ones and settings changed in between.
-  const std::vector<std::string> texts = {"00:00:02", "00:00:01", "00:00:00", "1", "1.2K", "00:00:02", "999.9Bi",
-                                          "00:00:01", "1",        "Daily\nMission", "",  "00:00:00", "1.2K"};
-  struct Step {
-    const char* what;
-    void (*change)(Label*);
-  };
-  const Step settings[] = {
-      {"nothing", [](Label*) {}},
-      {"same overflow", [](Label* l) { l->setOverflow(l->getOverflow()); }},
-      {"wider", [](Label* l) { l->setDimensions(l->getWidth() + 40, l->getHeight()); }},
-      {"narrower", [](Label* l) { l->setDimensions(std::max(0.0f, l->getWidth() - 40), l->getHeight()); }},
-      {"bigger", [](Label* l) { l->setSystemFontSize(l->getFontSize() + 6); }},
-      {"smaller", [](Label* l) { l->setSystemFontSize(l->getFontSize() - 6); }},
-      {"bold", [](Label* l) { l->enableBold(); }},
-      {"plain", [](Label* l) { l->disableEffect(); }},
-      {"size by hand", [](Label* l) { l->setContentSize(Size(5, 5)); }},
-      {"other font", [](Label* l) { l->setTTFFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", l->getFontSize()); }},
-      {"spaced", [](Label* l) { l->setLineSpacing(-35); }},
-      {"right", [](Label* l) { l->setAlignment(TextHAlignment::RIGHT, TextVAlignment::BOTTOM); }},
-  };
   for (Overflow overflow : {Overflow::SHRINK, Overflow::NONE, Overflow::CLAMP, Overflow::RESIZE_HEIGHT}) {
     Label* l = Label::createWithTTF("5:00", "ARLRDBD.TTF", 50, Size(85, 40), TextHAlignment::CENTER,
                                     TextVAlignment::CENTER);
     l->setOverflow(overflow);
     size_t step = 0;
     for (int round = 0; round < 3; ++round)
-      for (const std::string& text : texts) {
-        const Step& s = settings[step++ % (sizeof settings / sizeof settings[0])];
+      for (const std::string& text : kChangedTexts) {
+        const Step& s = kSettings[step++ % (sizeof kSettings / sizeof kSettings[0])];
         l->setString(text);
         ASSERT_EQ(differencesFromReference(*l), "") << "\"" << text << "\", overflow " << static_cast<int>(overflow);
         s.change(l);
@@ -165,6 +175,69 @@ TEST_F(LabelLayouts, ALabelChangedAgainAndAgainShowsWhatAFreshOneWould) {
             << "\"" << text << "\" then " << s.what << ", overflow " << static_cast<int>(overflow);
       }
   }
+}
+
+// A label with a box lays its text out when its layout is first read: whichever getter reads
+// first, after however many changes, it reads what a label laid out at every change shows, and
+// its content size is current after each change.
+TEST_F(LabelLayouts, ALayoutMadeWhenFirstReadIsTheOneEveryChangeWouldHaveMade) {
+  auto f = [](float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%a", static_cast<double>(v));
+    return std::string(b);
+  };
+  auto size = [&](Size s) { return f(s.width) + "x" + f(s.height); };
+  const std::vector<std::function<std::string(const Label&)>> reads = {
+      [&](const Label& l) { return "size " + f(l.getRenderingFontSize()); },
+      [&](const Label& l) { return "text " + size(l.getTextSize()); },
+      [&](const Label& l) { return std::string(l.fitsBox() ? "fits" : "too big"); },
+      [&](const Label& l) { return "bold " + f(l.getBoldStrength()); },
+      [&](const Label& l) { return "lines " + std::to_string(l.getStringNumLines()); },
+      [&](const Label& l) {
+        std::string s = "glyphs";
+        for (const Label::Glyph& g : l.getGlyphs())
+          s += " " + std::to_string(g.codepoint) + "@" + f(g.pen.x) + "," + f(g.pen.y) + "/" + f(g.box.origin.x) + "," +
+               f(g.box.origin.y) + "," + size(g.box.size) + (g.visible ? "" : " clamped");
+        return s;
+      },
+      [&](const Label& l) {
+        std::string s = "laid";
+        for (const Label::Line& line : l.getLines())
+          s += " " + f(line.width) + "," + f(line.x) + "," + f(line.baseline) + "," + std::to_string(line.firstGlyph) +
+               "+" + std::to_string(line.glyphCount);
+        return s;
+      },
+  };
+  auto run = [&](bool wait, Overflow overflow, size_t readEvery) {
+    Label::setLayoutsWait(wait);
+    Label* l = Label::createWithTTF("5:00", "ARLRDBD.TTF", 50, Size(85, 40), TextHAlignment::CENTER,
+                                    TextVAlignment::CENTER);
+    l->setOverflow(overflow);
+    std::vector<std::string> seen;
+    size_t step = 0;
+    for (int round = 0; round < 3; ++round)
+      for (const std::string& text : kChangedTexts) {
+        const Step& s = kSettings[step % (sizeof kSettings / sizeof kSettings[0])];
+        l->setString(text);
+        seen.push_back(size(l->getContentSize()));
+        s.change(l);
+        seen.push_back(size(l->getContentSize()));
+        if (++step % readEvery == 0) {
+          for (size_t r = 0; r < reads.size(); ++r) seen.push_back(reads[(r + step) % reads.size()](*l));
+          seen.push_back(size(l->getContentSize()));  // a read leaves a size set by hand
+        }
+      }
+    return seen;
+  };
+  for (Overflow overflow : kOverflows)
+    for (size_t readEvery : {1, 3, 7}) {
+      const std::vector<std::string> eager = run(false, overflow, readEvery);
+      const std::vector<std::string> waited = run(true, overflow, readEvery);
+      ASSERT_EQ(waited.size(), eager.size());
+      for (size_t i = 0; i < eager.size(); ++i)
+        ASSERT_EQ(waited[i], eager[i]) << "overflow " << static_cast<int>(overflow) << ", read every " << readEvery
+                                       << ", look " << i;
+    }
 }
 
 }  // namespace
