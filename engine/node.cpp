@@ -82,8 +82,10 @@ Node::~Node() {
   if (owed_.sourced_) LazySources::forget(this);
   if (Director* d = Director::existing()) {
     d->getActionManager()->removeAllActionsFromTarget(this);
-    d->getScheduler()->unscheduleAll(this);
-    d->getScheduler()->unscheduleUpdate(this);
+    if (scheduled_) {
+      d->getScheduler()->unscheduleAll(this);
+      d->getScheduler()->unscheduleUpdate(this);
+    }
     d->getEventDispatcher()->removeEventListenersForTarget(this);
   }
   if (actionEntry_) detail::actionTargetGone(actionEntry_);  // an entry not yet compacted
@@ -320,7 +322,7 @@ void Node::setRunningState(bool running) {
     // Whatever was started before the node entered counts from now.
     if (Director* d = Director::existing()) {
       d->getActionManager()->restamp(this);
-      d->getScheduler()->restamp(this);
+      if (scheduled_) d->getScheduler()->restamp(this);
     }
   }
 }
@@ -424,10 +426,12 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
+  scheduled_ = true;
   Director::getInstance()->getScheduler()->scheduleUpdate(this, priority);
 }
 
 void Node::unscheduleUpdate() {
+  if (!scheduled_) return;
   if (Director* d = Director::existing()) d->getScheduler()->unscheduleUpdate(this);
 }
 
@@ -441,6 +445,7 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
 
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
+  scheduled_ = true;
   Director::getInstance()->getScheduler()->schedule(this, std::move(fn), interval, repeat, delay, key);
 }
 
@@ -449,14 +454,17 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
 }
 
 void Node::unschedule(const std::string& key) {
+  if (!scheduled_) return;
   if (Director* d = Director::existing()) d->getScheduler()->unschedule(this, key);
 }
 
 void Node::unscheduleAllCallbacks() {
+  if (!scheduled_) return;
   if (Director* d = Director::existing()) d->getScheduler()->unscheduleAll(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
+  if (!scheduled_) return false;
   Director* d = Director::existing();
   return d && d->getScheduler()->isScheduled(this, key);
 }

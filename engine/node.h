@@ -289,6 +289,9 @@ class Node : public Object {
   mutable OwedFlag owed_;
   mutable bool lazy_ = false;  // some lazy source owes it updates
   detail::ActionEntry* actionEntry_ = nullptr;  // its actions there, told of its running state
+  // Ever scheduled through the node's own calls, the only way a node is scheduled: one that never
+  // was, as most nodes, has nothing in the scheduler to stop or restamp.
+  bool scheduled_ = false;
 };
 
 // The root of what the director shows.

@@ -21,7 +21,7 @@ class KeptBoxes {
   // TPSprite::create and addChild make it.
   stage::Sprite* take(const std::string& picture, stage::Node* parent, const stage::Vec2& pos, int z);
 
-  static constexpr size_t kKept = 48;
+  static constexpr size_t kKept = 96;
   // Off, every box is made new: the reference the kept boxes are checked against.
   static bool& reuse() {
     static bool on = true;
