@@ -1,6 +1,7 @@
 #include "engine/sprite.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 
@@ -427,6 +428,16 @@ void Sprite::showPicture(Texture2D* texture, SpriteFrame* frame, const std::stri
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
   if (!frame) return;
   bool missing = frame->getTexture() == nullptr;
+  freshen();
+  // Shown already just as the frame puts it (no rectangle set since): only the content size may
+  // have moved.
+  if (frame == frame_ && texture_ == frame->getTexture() && missing_ == missing &&
+      rotated_ == frame->isRotated() && std::memcmp(&rect_, &frame->getRect(), sizeof rect_) == 0 &&
+      std::memcmp(&frameOffset_, &frame->getOffset(), sizeof frameOffset_) == 0 &&
+      pictureName_ == frame->getPictureName()) {
+    setContentSize(frame->getOriginalSize());
+    return;
+  }
   showPicture(frame->getTexture(), frame, frame->getPictureName(), missing);
 }
 

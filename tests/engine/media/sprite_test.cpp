@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -193,6 +194,44 @@ TEST_F(Sprites, FramesOfFilesAndFrameIdentity) {
   s->setSpriteFrame(button);
   EXPECT_TRUE(s->isFrameDisplayed(button));
   EXPECT_EQ(s->getSpriteFrame(), button);
+}
+
+// Given again the frame it shows, a sprite shows exactly what a new sprite of that frame shows,
+// whatever was changed on it since.
+TEST_F(Sprites, TheFrameShownGivenAgainPutsBackAllItGives) {
+  cache()->addSpriteFramesWithFile("sheets/Test.plist");
+  auto look = [](const Sprite* s) {
+    const Rect& r = s->getTextureRect();
+    char b[256];
+    std::snprintf(b, sizeof b, "%a,%a,%a,%a %d %a,%a %a,%a %s %d %p %p", r.origin.x, r.origin.y, r.size.width,
+                  r.size.height, s->isTextureRectRotated(), s->getFrameOffset().x, s->getFrameOffset().y,
+                  s->getContentSize().width, s->getContentSize().height, s->getPictureName().c_str(),
+                  s->isPictureMissing(), static_cast<void*>(s->getTexture()), static_cast<void*>(s->getSpriteFrame()));
+    return std::string(b);
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Sprite*, SpriteFrame*)> change;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](Sprite*, SpriteFrame*) {}},
+      {"a rectangle set", [](Sprite* s, SpriteFrame*) { s->setTextureRect(Rect(1, 2, 3, 4), true, Size(9, 8)); }},
+      {"the same rectangle set", [](Sprite* s, SpriteFrame* f) { s->setTextureRect(f->getRect()); }},
+      {"a size set", [](Sprite* s, SpriteFrame*) { s->setContentSize(Size(7, 7)); }},
+      {"the frame renamed", [](Sprite*, SpriteFrame* f) { f->setName("Renamed.png"); }},
+      {"another frame between", [](Sprite* s, SpriteFrame*) { s->setSpriteFrame("New.png"); }},
+      {"a file between", [](Sprite* s, SpriteFrame*) { s->setTexture("Photo.png"); }},
+  };
+  for (const char* name : {"Button.png", "Turned.png", "Old.png"}) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(name) + ", " + c.what);
+      const Ref<SpriteFrame> frame(cache()->getSpriteFrameByName(name)->clone());
+      Sprite* s = Sprite::createWithSpriteFrame(frame.get());
+      c.change(s, frame.get());
+      s->setSpriteFrame(frame.get());
+      EXPECT_EQ(look(s), look(Sprite::createWithSpriteFrame(frame.get())));
+    }
+  }
 }
 
 TEST_F(Sprites, FlipActionsMirrorTheSprite) {
