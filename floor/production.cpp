@@ -167,9 +167,16 @@ void Playarea::GiftMoveINLift(int i) {
   if (!(f >= kLiftFactorMin && f <= kLiftFactorMax)) f = kLiftFactorMin;
   const float x = LiftShaft[0]->getPositionX();
   const float y = gift->getPositionY();
-  gift->runAction(Sequence::create(MoveTo::create(kLiftEntry, Vec2(x, y)),
-                                  MoveTo::create((y - kLiftBottomY) * f / 100, Vec2(x, kLiftBottomY)),
-                                  CallFunc::create([this, i] { UpdateScoreBoard(i); }), RemoveSelf::create()));
+  const std::array<float, 3> from{x, y, f};
+  if (std::memcmp(from.data(), kept.downFrom.data(), sizeof from) != 0) {
+    kept.down.clear();
+    kept.downFrom = from;
+  }
+  gift->runAction(ProductionChains::take(kept.down, [this, i, x, y, f] {
+    return Sequence::create(MoveTo::create(kLiftEntry, Vec2(x, y)),
+                            MoveTo::create((y - kLiftBottomY) * f / 100, Vec2(x, kLiftBottomY)),
+                            CallFunc::create([this, i] { UpdateScoreBoard(i); }), RemoveSelf::create());
+  }));
 }
 
 void Playarea::UpdateScoreBoard(int i) {

@@ -12,9 +12,10 @@
 // it any more: an action keeps its running state, so a chain still running is never shared.
 struct ProductionChains {
   using Pool = std::vector<stage::Ref<stage::Action>>;
-  Pool countdown, squashBack, squashFront, light, arrow, toLift;
+  Pool countdown, squashBack, squashFront, light, arrow, toLift, down;
   float toLiftY = 0;                   // the height toLift's chains were made for
   stage::Sprite* arrowOf = nullptr;    // the arrow arrow's chains light
+  std::array<float, 3> downFrom{};     // the shaft's x, the box's height and the ride's factor of down's chains
 
   // A free chain of the pool, or a new one from make (kept while the pool has room).
   template <class Make>

@@ -1,11 +1,12 @@
 // The chains a floor runs at every cycle are kept and run again: whatever the scene shows must be
 // bit for bit what a new chain for every run shows, over minutes of all ten floors automated and
-// a burst of boxes whose runs overlap.
+// a burst of boxes whose runs overlap, with the lift made faster on the way.
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/saved_game.h"
 #include "engine/sprite.h"
 #include "floor/production.h"
 #include "tests/floor/building_fixture.h"
@@ -52,6 +53,8 @@ class ProductionChainsTest : public BuildingTest {
       if (f % 900 == 0) floor_->FloorScrollView->jumpToPercentVertical((f / 900) % 2 ? 100.0f : 0.0f);
       // Boxes out faster than their way takes, as a long frame may send them: runs overlap.
       if (f > 600 && f < 1800 && f % 11 == 0) floor_->GiftCreateFromMachine(3, stage::Vec2(132, f < 1200 ? 40 : 52));
+      // A faster lift: the rides down are made for the new speed.
+      if (f == 2500) setGiftMovementSpeed(0.2f);
       frame();
       if (f % 7 == 0 || f % 60 == 1) looks.push_back(look());
     }
