@@ -63,9 +63,25 @@ void ShowCost(Label* number, Label* unit, double cost) {
   SetTextAndRefit(unit, valueConverterDifferent(cost, false, true));
 }
 
-void ShowButtonPicture(Button* button, const char* picture) {
-  const std::string name(picture);
-  button->loadTextures(name, name, name, kFrame);
+// Every second for every button: the names are made once.
+void ShowButtonPicture(Button* button, const std::string& picture) {
+  button->loadTextures(picture, picture, picture, kFrame);
+}
+
+struct ButtonPictures {
+  std::string on, off;
+};
+const ButtonPictures& UnlockPictures() {
+  static const ButtonPictures p{"PA_LockShuttor_Button2.png", "PA_LockShuttor_Button1.png"};
+  return p;
+}
+const ButtonPictures& UpgradePictures() {
+  static const ButtonPictures p{"PA_UpgradeButton.png", "PA_UpgradeButtonDisable.png"};
+  return p;
+}
+const ButtonPictures& TruckPictures() {
+  static const ButtonPictures p{"PA_TruckUpgradeButton.png", "PA_TruckUpgradeButtonDisble.png"};
+  return p;
 }
 
 // A star lights: big and on top, then back to its place in 0.3 s.
@@ -275,18 +291,18 @@ void Playarea::UpdateButtonValue(float) {
   if (open >= 0 && open < static_cast<int>(UnlockButton.size())) {
     const bool can = coins >= getLockShuttorPrize(open);
     SetAvailable(UnlockButton[open], can);
-    ShowButtonPicture(UnlockButton[open], can ? "PA_LockShuttor_Button2.png" : "PA_LockShuttor_Button1.png");
+    ShowButtonPicture(UnlockButton[open], can ? UnlockPictures().on : UnlockPictures().off);
   }
   const int mode = getBuyMaxReachNo();
   for (int i = 0; i < static_cast<int>(UpgradeButton.size()); ++i) {
     const bool can = coins >= getHowManyCoinToUpgrade_Floor(i, false, mode);
-    ShowButtonPicture(UpgradeButton[i], can ? "PA_UpgradeButton.png" : "PA_UpgradeButtonDisable.png");
+    ShowButtonPicture(UpgradeButton[i], can ? UpgradePictures().on : UpgradePictures().off);
     SetAvailable(UpgradeButton[i], can);
     if (UpgradeGlow[i]) UpgradeGlow[i]->setVisible(can);
   }
   if (TruckButton) {
     const bool can = coins >= getHowManyCoinToUpgrade_Truck();
-    ShowButtonPicture(TruckButton, can ? "PA_TruckUpgradeButton.png" : "PA_TruckUpgradeButtonDisble.png");
+    ShowButtonPicture(TruckButton, can ? TruckPictures().on : TruckPictures().off);
     SetAvailable(TruckButton, can);
     if (TruckButtonGlow) TruckButtonGlow->setVisible(can);
   }

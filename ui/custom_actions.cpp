@@ -1,5 +1,7 @@
 #include "ui/custom_actions.h"
 
+#include <typeinfo>
+
 #include <cmath>
 #include <cstring>
 
@@ -107,8 +109,16 @@ void ImageChange::startWithTarget(Node* target) {
 void ImageChange::update(float t) {
   if (swapped_ || t < 1.0f) return;
   swapped_ = true;
-  auto* sprite = dynamic_cast<Sprite*>(target_);
-  if (sprite && frame_) sprite->setSpriteFrame(frame_);
+  Node* target = target_;
+  if (!target || !frame_) return;
+  // The cast is kept for the target and its kind: a kept chain swaps the same sprite every cycle.
+  const std::type_info* kind = &typeid(*target);
+  if (target != castOf_ || kind != castKind_) {
+    castOf_ = target;
+    castKind_ = kind;
+    sprite_ = dynamic_cast<Sprite*>(target);
+  }
+  if (sprite_) sprite_->setSpriteFrame(frame_);
 }
 
 void ImageChange::stop() { ActionInterval::stop(); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/actions.h"
 #include "engine/sprite.h"
@@ -31,6 +32,9 @@ class ImageChange : public stage::ActionInterval {
   bool fromFile_ = false;
   uint64_t framesVersion_ = 0;
   bool swapped_ = false;
+  const stage::Node* castOf_ = nullptr;
+  const std::type_info* castKind_ = nullptr;
+  stage::Sprite* sprite_ = nullptr;
 
  public:
   ~ImageChange() override;

@@ -154,6 +154,27 @@ std::array<float, 3> apply(const std::array<float, 9>& m, std::array<float, 3> c
           m[6] * c[0] + m[7] * c[1] + m[8] * c[2]};
 }
 
+// One swap run in turn on several targets swaps the picture of the one it runs on now.
+TEST_F(CustomActionsTest, ASwapRunAgainGoesToItsNewTarget) {
+  Texture2D* sheet = TextureCache::getInstance()->addImage("TargetSheet.png", Size(64, 64));
+  SpriteFrame* on = SpriteFrame::create(sheet, Rect(0, 0, 8, 8));
+  SpriteFrame* off = SpriteFrame::create(sheet, Rect(8, 0, 8, 8));
+  SpriteFrameCache::getInstance()->addSpriteFrame(on, "TargetOn.png");
+  Sprite* a = Sprite::createWithSpriteFrame(off);
+  Sprite* b = Sprite::createWithSpriteFrame(off);
+  Node* plain = Node::create();
+  for (Node* n : {static_cast<Node*>(a), static_cast<Node*>(b), plain}) scene()->addChild(n);
+  const Ref<ImageChange> swap(ImageChange::create("TargetOn.png"));
+  for (Node* target : {static_cast<Node*>(a), plain, static_cast<Node*>(b), static_cast<Node*>(a)}) {
+    a->setSpriteFrame(off);
+    b->setSpriteFrame(off);
+    target->runAction(swap.get());
+    advance(1.0 / 60);
+    for (Sprite* s : {a, b}) EXPECT_EQ(s->isFrameDisplayed(on), s == target);
+  }
+  SpriteFrameCache::getInstance()->removeSpriteFrameByName("TargetOn.png");
+}
+
 TEST_F(CustomActionsTest, HueMatrixTurnsAroundTheGreyAxis) {
   const std::array<float, 9> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
   for (float h : {0.0f, 2 * kPi}) {
