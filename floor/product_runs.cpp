@@ -252,6 +252,9 @@ void StartProductRun(const PlayareaMachines& machines, int floor, Node* wall,
   ctx->kept = kept;
   ctx->pool = pool;
   const size_t tracks = run->tracks.size(), count = tracks + run->extras.size();
+  ctx->main.reserve(tracks);
+  ctx->parts.reserve(tracks);
+  ctx->extras.reserve(count - tracks);
   for (size_t k = 0; k < count; ++k) {
     const std::vector<Node*>& nodes = kept ? kept->pieces[k].nodes() : made[k];
     if (k >= tracks) {
