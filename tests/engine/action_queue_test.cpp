@@ -14,35 +14,14 @@
 #include "engine/node.h"
 #include "engine/scheduler.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/float_bits.h"
+#include "tests/support/step_hook.h"
 
 namespace stage {
 namespace {
 
 using test::EngineTest;
-
-// Runs a function at every step and never ends; being of a derived kind it is never left waiting.
-class Hook : public ActionInterval {
- public:
-  static Hook* create(std::function<void()> fn) {
-    auto* h = new Hook();
-    h->initWithDuration(1e9f);
-    h->fn_ = std::move(fn);
-    h->autorelease();
-    return h;
-  }
-  void step(float) override { fn_(); }
-  bool isDone() const override { return false; }
-  Hook* clone() const override { return create(fn_); }
-
- private:
-  std::function<void()> fn_;
-};
-
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
+using test::Hook;
 
 std::string look(Node* n) {
   return hex(n->getPositionX()) + "," + hex(n->getPositionY()) + " s" + hex(n->getScaleX()) + " r" +

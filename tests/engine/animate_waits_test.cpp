@@ -16,6 +16,7 @@
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/float_bits.h"
 
 namespace stage {
 namespace {
@@ -85,12 +86,6 @@ const std::vector<Pattern>& patterns() {
       {"a long frame now and then", {1.0f / 60, 1.0f / 60, 1.0f / 60, 4.25f}, 400, 1},
   };
   return all;
-}
-
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
 }
 
 class AnimateWaitsTest : public EngineTest {

@@ -14,6 +14,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/float_bits.h"
 
 namespace stage {
 namespace {
@@ -57,12 +58,6 @@ class Source final : public LazySource {
   double at_ = 0;
   bool owes_ = false;
 };
-
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
 
 class LazySourcesTest : public EngineTest {};
 

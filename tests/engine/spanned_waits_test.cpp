@@ -17,6 +17,7 @@
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/float_bits.h"
 
 namespace stage {
 namespace {
@@ -24,12 +25,6 @@ namespace {
 using test::EngineTest;
 
 constexpr int kTag = 71;
-
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
 
 std::string look(const Node* n) {
   const Color3B c = n->getColor();

@@ -16,6 +16,7 @@
 #include "engine/scheduler.h"
 #include "engine/sprite.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/float_bits.h"
 
 namespace stage {
 namespace {
@@ -36,12 +37,6 @@ class CountingNode : public Node {
   }
   int writes = 0;
 };
-
-std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
 
 // Everything a tween may drive, bit for bit, and what the child sees of it.
 std::string look(Node* n) {

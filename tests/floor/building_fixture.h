@@ -8,13 +8,7 @@
 #include "engine/progress_timer.h"
 #include "engine/settings.h"
 #include "tests/floor/floor_fixture.h"
-
-// Every bit of a float, for comparing scenes exactly.
-inline std::string hex(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%a", static_cast<double>(f));
-  return b;
-}
+#include "tests/support/float_bits.h"
 
 class BuildingTest : public FloorTest {
  protected:
